@@ -1,0 +1,25 @@
+# The two commands: `make run` and `make test`. Both install what is missing,
+# configure and build in build/, then run the game or every test.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: run test build deps configure bench sanitize fuzz clean
+
+run: build
+	./$(BUILD)/quillet
+
+test: build
+	scripts/with_display.sh ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+deps:
+	scripts/install_deps.sh
+
+configure: deps
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+clean:
+	rm -rf build build-*

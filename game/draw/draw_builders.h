@@ -1,0 +1,17 @@
+// The builders: each fills one zeroed DrawCommand from plain arguments and
+// submits it at once with a count of 1. The only place records are filled.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/game_platform.h"
+
+void draw_clear(PlatformServices* services, float r, float g, float b, float a);
+void draw_flush(PlatformServices* services);
+void upload_image(PlatformServices* services, const LoadedImage* image, int32_t slot);
+void draw_capsule(PlatformServices* services, float x0, float y0, float x1, float y1, float radius, float r,
+                  float g, float b, float a);
+// corners: eight floats, corner 0 x, corner 0 y, ... corner 3 y.
+void draw_textured_quad(PlatformServices* services, int32_t slot, const float* corners, float time);
+// An upright rectangle with its bottom left corner at (x, y).
+void draw_textured_rect(PlatformServices* services, int32_t slot, float x, float y, float w, float h, float time);

@@ -1,0 +1,14 @@
+// The fixed-capacity entity store inside GameState: a high-water mark into the
+// array, a free list reused most-recently-freed first, and one list per kind.
+#pragma once
+
+#include "game/game_state.h"
+
+// Never fails: running out of records prints "Out of objects" and exits 1.
+Entity* alloc_entity(GameState* state, EntityKind kind);
+void free_entity(GameState* state, Entity* e);
+
+// The (x, y) pair of a Point or a body; nullptr for any other kind.
+float* entity_position(Entity* e);
+// The body of kinds Player, Anchor, HeartPickup, Walker and Camera; else nullptr.
+EntityBody* entity_body(Entity* e);

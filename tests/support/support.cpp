@@ -1,0 +1,1 @@
+// Anchors the support libraries so that they build before any fixture exists.
