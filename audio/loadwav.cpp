@@ -1,0 +1,109 @@
+// loadwav: reads a WAVE file whole into one heap block and accepts it only
+// when it is exactly the canonical 44-byte PCM header followed by sample data
+// that runs to the end of the file; load_sound turns that block into a clip.
+//
+// It does not parse chunks, convert formats or resample: the data is taken as
+// mono signed 16-bit at the device rate whatever the header says. Each
+// rejection prints one red-tagged line on standard output naming the check.
+// A file that cannot be measured, allocated or read in full is rejected the
+// same way, so the checks only ever look at bytes that were really read.
+#include "audio/loadwav.h"
+
+#include <cassert>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <type_traits>
+
+namespace {
+
+using SignedSize = std::make_signed<size_t>::type;
+
+const char* errno_text() {
+    return errno == 0 ? "None" : strerror(errno);
+}
+
+}  // namespace
+
+// One format per message, the source line of the check in it, errno cleared.
+#define WAV_ERROR(format, ...)                                                                         \
+    do {                                                                                               \
+        fprintf(stdout, "\033[0;31mERR:\033[0m (%s:%d: errno: %s) " format "\n\n", __FILE__, __LINE__, \
+                errno_text(), ##__VA_ARGS__);                                                          \
+        errno = 0;                                                                                     \
+    } while (0)
+
+WavHeader* load_wav(FILE* file) {
+    assert(file != NULL);
+
+    long start = ftell(file);
+    long end = -1;
+    if (start >= 0 && fseek(file, 0, SEEK_END) == 0) end = ftell(file);
+    if (end < 0 || fseek(file, start, SEEK_SET) != 0) {
+        WAV_ERROR("Could not measure the size of the file!");
+        return nullptr;
+    }
+    size_t file_size = static_cast<size_t>(end);
+
+    if (file_size < 44) {
+        WAV_ERROR("File is too small to contain a valid WAVE header!");
+        return nullptr;
+    }
+
+    WavHeader* header = static_cast<WavHeader*>(malloc(file_size));
+    if (!header) {
+        WAV_ERROR("Could not allocate '%zu' bytes for the file!", file_size);
+        return nullptr;
+    }
+    size_t got = fread(header, 1, file_size, file);
+    if (got != file_size) {
+        WAV_ERROR("Read '%zu' bytes where '%zu' were expected!", got, file_size);
+        free(header);
+        return nullptr;
+    }
+
+    // Sizes compare with 32-bit wrap-around, as the header's fields do.
+    uint32_t size32 = static_cast<uint32_t>(file_size);
+    if (memcmp(header->chunk_id, "RIFF", 4) != 0) {
+        WAV_ERROR("Invalid chunk descriptor '%.4s' where 'RIFF' was expected!", header->chunk_id);
+    } else if (static_cast<uint32_t>(header->chunk_size + 8u) != size32) {
+        WAV_ERROR("Invalid chunk_size '%d' where '%zd' was expected!",
+                  static_cast<int32_t>(header->chunk_size), static_cast<SignedSize>(file_size - 8));
+    } else if (memcmp(header->format, "WAVE", 4) != 0) {
+        WAV_ERROR("Invalid format '%.4s' where 'WAVE' was expected!", header->format);
+    } else if (memcmp(header->subchunk1_id, "fmt ", 4) != 0) {
+        WAV_ERROR("Invalid subchunk id '%.4s' where 'fmt ' was expected!", header->subchunk1_id);
+    } else if (header->subchunk1_size != 16) {
+        WAV_ERROR(
+            "Invalid subchunk size '%d' where '16' was expected, this file might not contain PCM encoded "
+            "data!",
+            static_cast<int32_t>(header->subchunk1_size));
+    } else if (header->audio_format != 1) {
+        WAV_ERROR("Invalid audio format '%d' only '1 (PCM)' is supported!",
+                  static_cast<int>(header->audio_format));
+    } else if (memcmp(header->subchunk2_id, "data", 4) != 0) {
+        WAV_ERROR("Invalid subchunk id '%.4s' where 'data' was expected!", header->subchunk2_id);
+    } else if (header->subchunk2_size != static_cast<uint32_t>(size32 - 44u)) {
+        WAV_ERROR("Invalid subchunk size '%d' where '%zd' was expected!",
+                  static_cast<int32_t>(header->subchunk2_size), static_cast<SignedSize>(file_size - 44));
+    } else {
+        return header;
+    }
+    free(header);
+    return nullptr;
+}
+
+SoundClip load_sound(const char* path) {
+    FILE* file = fopen(path, "rb");
+    if (file) {
+        WavHeader* wav = load_wav(file);
+        fclose(file);
+        if (wav) {
+            int16_t* samples =
+                reinterpret_cast<int16_t*>(reinterpret_cast<uint8_t*>(wav) + sizeof(WavHeader));
+            return SoundClip{wav->subchunk2_size / 2, samples};
+        }
+    }
+    fprintf(stderr, "Failed to load audio: '%s'\n", path);
+    return SoundClip{0, nullptr};
+}

@@ -1,0 +1,27 @@
+// Loads the game's five images and two sounds through the platform's services
+// into GameState and puts each image into its fixed texture slot.
+//
+// It checks no result: the services hand back a fallback image or the empty
+// clip on failure. It keeps nothing of the previous load; the old buffers
+// belong to the platform, which never frees them.
+#include "game/draw/asset_setup.h"
+
+#include "game/draw/draw_builders.h"
+
+void load_assets(GameState* state, PlatformServices* services) {
+    // All images first, then all uploads, then the sounds.
+    state->image_planet = services->load_image("data/planet.png");
+    state->image_tile = services->load_image("data/tile_01.png");
+    state->image_heart = services->load_image("data/heart.png");
+    state->image_heart_container = services->load_image("data/heart_container.png");
+    state->image_walker = services->load_image("data/walker.png");
+
+    upload_image(services, &state->image_planet, TEXTURE_SLOT_PLANET);
+    upload_image(services, &state->image_tile, TEXTURE_SLOT_TILE);
+    upload_image(services, &state->image_heart, TEXTURE_SLOT_HEART);
+    upload_image(services, &state->image_heart_container, TEXTURE_SLOT_HEART_CONTAINER);
+    upload_image(services, &state->image_walker, TEXTURE_SLOT_WALKER);
+
+    state->sound_pickup_heart = services->load_sound("data/pickup_heart.wav");
+    state->sound_jump = services->load_sound("data/jump.wav");
+}
