@@ -1,0 +1,8 @@
+// The camera's follow rule: centred on the map's middle column and 2 tiles
+// above its target's feet. It does not smooth, lead or clamp to the map.
+#pragma once
+
+#include "game/game_state.h"
+
+// Interaction pass, kind Camera. A camera whose target is gone stays put.
+void camera_follow(Entity* camera);
