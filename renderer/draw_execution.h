@@ -1,0 +1,19 @@
+// Execution of draw commands, with the batching of textured quads.
+//
+// Consecutive TexturedQuad commands of one texture collect in the quad batch
+// and are drawn by one call; every program switch and texture change goes
+// through use_program and bind_texture, which draw the batch first, so quads
+// keep their place among the other kinds. Nothing here allocates memory.
+#pragma once
+
+#include <cstdint>
+
+#include "renderer/draw_command.h"
+
+// Makes program id current; ends the process if that program never built.
+void use_program(uint8_t id);
+// Binds name on GL_TEXTURE_2D unless it is already the recorded binding.
+void bind_texture(uint32_t name);
+// Draws the pending quads, if any, and empties the batch.
+void flush_quad_batch();
+void execute_draw_command(const DrawCommand* command);
