@@ -1,0 +1,24 @@
+// The game's clock; see clock.h.
+#include "platform/clock.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+
+namespace {
+uint64_t last_counter;
+double total_seconds;
+}  // namespace
+
+void start_clock() {
+    last_counter = SDL_GetPerformanceCounter();
+    total_seconds = 0.0;
+}
+
+double get_seconds() {
+    uint64_t counter = SDL_GetPerformanceCounter();
+    uint64_t difference = counter - last_counter;
+    last_counter = counter;
+    total_seconds += (double)difference / (double)SDL_GetPerformanceFrequency();
+    return total_seconds;
+}

@@ -1,0 +1,20 @@
+// The F11 window/desktop-fullscreen switch.
+//
+// Acts on a fresh press only (down, with a non-zero count). The flag follows
+// the window only when the switch succeeds, so a failed switch is retried in
+// the same direction on the next press; the press is consumed either way by
+// zeroing F11's count. It never changes the video mode: fullscreen is always
+// the desktop-sized kind.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "platform/game_platform.h"
+
+// SDL_SetWindowFullscreen's shape: 0 on success.
+typedef int SetFullscreenFunction(SDL_Window* window, uint32_t flags);
+
+void act_on_fullscreen_key(ButtonState* f11, bool* fullscreen, SDL_Window* window,
+                           SetFullscreenFunction* set_fullscreen);

@@ -1,0 +1,128 @@
+// Start-up, frame loop and shutdown of the platform; see main_loop.h.
+#include "platform/main_loop.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "audio/loadwav.h"
+#include "audio/mixer.h"
+#include "platform/clock.h"
+#include "platform/frame_pacing.h"
+#include "platform/fullscreen_toggle.h"
+#include "platform/image_loading.h"
+#include "platform/keyboard.h"
+#include "renderer/renderer.h"
+
+namespace {
+
+// Everything the platform owns for the whole run. Kept in static storage
+// rather than on the stack because the two blocks are never freed and must
+// stay reachable until the process ends.
+struct Platform {
+    SDL_Window* window;
+    SDL_GLContext context;
+    void* render_memory;
+    GameMemory* game_memory;
+    int width;
+    int height;
+    PlatformServices services;
+    GameInput input;
+    bool fullscreen;
+    double previous_time;
+    SDL_Event event;
+    FramePacer pacer;
+};
+
+Platform platform;
+
+int start_up_failed(const char* what, const char* reason) {
+    fprintf(stderr, "Quillet could not start: %s: %s\n", what, reason);
+    return 1;
+}
+
+void handle_event(Platform* p, const SDL_Event* event) {
+    switch (event->type) {
+        case SDL_QUIT:
+            exit(0);
+        case SDL_WINDOWEVENT:
+            if (event->window.event == SDL_WINDOWEVENT_RESIZED) {
+                SDL_GetWindowSize(p->window, &p->width, &p->height);
+                renderer_init(p->render_memory, p->width, p->height);
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            apply_key_event(&p->input, event->type, event->key.keysym.sym);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+int run_platform(GameFrameFunction* game_frame) {
+    // The clock's zero point comes before anything else, so that the start-up
+    // time is measured by the same clock as every frame.
+    start_clock();
+
+    printf("u8 :%d\n", (int)sizeof(uint8_t));
+    printf("u16 :%d\n", (int)sizeof(uint16_t));
+    printf("u32 :%d\n", (int)sizeof(uint32_t));
+    printf("u64 :%d\n", (int)sizeof(uint64_t));
+    printf("i8 :%d\n", (int)sizeof(int8_t));
+    printf("i16 :%d\n", (int)sizeof(int16_t));
+    printf("i32 :%d\n", (int)sizeof(int32_t));
+    printf("i64 :%d\n", (int)sizeof(int64_t));
+
+    Platform* p = &platform;
+    *p = Platform{};
+    if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) != 0) return start_up_failed("SDL_Init", SDL_GetError());
+
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+
+    p->window = SDL_CreateWindow("Quillet", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
+                                 SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+    if (!p->window) return start_up_failed("SDL_CreateWindow", SDL_GetError());
+    p->context = SDL_GL_CreateContext(p->window);
+    if (!p->context) return start_up_failed("SDL_GL_CreateContext", SDL_GetError());
+    // Without a working swap interval the swap returns at once; the pacer
+    // then stands in for the vertical sync.
+    p->pacer.active = SDL_GL_SetSwapInterval(1) != 0;
+
+    p->render_memory = calloc(1, RENDER_MEMORY_SIZE);
+    if (!p->render_memory) return start_up_failed("render memory", "out of memory for 8388608 bytes");
+    SDL_GetWindowSize(p->window, &p->width, &p->height);
+    renderer_init(p->render_memory, p->width, p->height);
+
+    open_audio_device();
+    SDL_PauseAudio(0);
+
+    p->input = GameInput{};
+    p->game_memory = (GameMemory*)calloc(1, GAME_MEMORY_SIZE);
+    if (!p->game_memory) return start_up_failed("game memory", "out of memory for 33554432 bytes");
+    p->services = PlatformServices{draw, play_sound, load_image, load_sound};
+    p->previous_time = get_seconds() - 0.016666666666666666;
+
+    for (;;) {
+        while (SDL_PollEvent(&p->event)) handle_event(p, &p->event);
+        act_on_fullscreen_key(&p->input.key_f11, &p->fullscreen, p->window, SDL_SetWindowFullscreen);
+
+        double now = get_seconds();
+        double dt = now - p->previous_time;
+        p->previous_time = now;
+
+        if (!game_frame(p->game_memory, GAME_MEMORY_SIZE, dt, &p->input, &p->services)) break;
+        pace_before_swap(&p->pacer, p->window);
+        SDL_GL_SwapWindow(p->window);
+    }
+
+    SDL_GL_DeleteContext(p->context);
+    return 0;
+}

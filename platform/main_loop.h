@@ -1,0 +1,28 @@
+// The platform's whole life: start-up, one loop iteration per displayed frame,
+// and shutdown.
+//
+// Start-up brings up SDL (video and audio), the 1280 x 720 "Quillet" window
+// with its OpenGL context, the renderer, the audio device, the two zeroed
+// memory blocks and the service table. Each frame drains the event queue
+// (window close ends the process at once, a resize re-runs renderer_init, keys
+// update the input record), handles F11, measures dt, calls the game's frame
+// function and swaps. The game function is a parameter so that tests can run
+// the real loop with a scripted game and other builds can wrap the real one.
+//
+// Nothing is allocated inside the loop and nothing is released at the end but
+// the GL context: the blocks, window and audio device go with the process.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/game_platform.h"
+
+// game_update_and_render's shape.
+typedef bool GameFrameFunction(GameMemory* memory, uint64_t memory_size, double dt, GameInput* input,
+                               PlatformServices* services);
+
+// Runs until game_frame returns false, then returns 0. A failed start-up (SDL,
+// window, context or either block) prints one line naming what failed and why
+// to standard error and returns 1. Window close calls exit(0) from inside the
+// event drain and never returns.
+int run_platform(GameFrameFunction* game_frame);
