@@ -23,3 +23,12 @@ build: configure
 
 clean:
 	rm -rf build build-*
+
+# Robustness: the whole suite under ASan+UBSan, the audio and reload tests
+# under TSan (build-asan, build-tsan), and the loader fuzzers (build-fuzz).
+sanitize: deps
+	scripts/sanitize.sh
+
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	scripts/fuzz.sh $(FUZZ_SECONDS)
