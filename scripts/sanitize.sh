@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The test suite under the sanitizers: every test built with AddressSanitizer
+# and UndefinedBehaviorSanitizer (halting on the first report), then the audio
+# tests and the asset-reload tests with ThreadSanitizer, where the mixer's
+# audio thread meets the game's thread.
+#
+# The suppression files next to this script name only system libraries
+# (Mesa, LLVM, X11, SDL, the audio back ends); our own code is never
+# suppressed. Build directories: build-asan and build-tsan.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+jobs=${JOBS:-$(nproc)}
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1"
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp:halt_on_error=1:second_deadlock_stack=1"
+
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer: whole suite (build-asan)"
+cmake -S . -B build-asan -DQUILLET_SANITIZE=ON >/dev/null
+cmake --build build-asan -j "$jobs"
+scripts/with_display.sh ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+echo "== ThreadSanitizer: audio and reload tests (build-tsan)"
+cmake -S . -B build-tsan -DQUILLET_TSAN=ON >/dev/null
+targets=()
+for t in audio_tests platform_tests game_draw_tests; do
+  if cmake --build build-tsan --target help | grep -q "^\.\.\. $t\$"; then targets+=("$t"); fi
+done
+cmake --build build-tsan -j "$jobs" --target "${targets[@]}"
+# All of the audio tests; of the others, only those that reload assets.
+status=0
+for t in "${targets[@]}"; do
+  exe=build-tsan/tests/$t
+  filter='*'
+  [ "$t" = audio_tests ] || filter='*Reload*:*reload*'
+  if [ "$t" != audio_tests ] && ! "$exe" --gtest_list_tests --gtest_filter="$filter" | grep -q '^  '; then
+    continue
+  fi
+  echo "-- $t ($filter)"
+  scripts/with_display.sh "$exe" --gtest_filter="$filter" || status=1
+done
+exit $status
