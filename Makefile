@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build deps configure bench sanitize fuzz clean
+.PHONY: run test build deps configure bench sanitize fuzz clean assets
 
 run: build
 	./$(BUILD)/quillet
@@ -20,6 +20,10 @@ configure: deps
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
+
+# Rebuilds the asset generator and rewrites the game's images and sounds in data/.
+assets: configure
+	cmake --build $(BUILD) -j $(JOBS) --target regenerate_assets
 
 clean:
 	rm -rf build build-*
