@@ -9,6 +9,9 @@
 // same way, so the checks only ever look at bytes that were really read.
 #include "audio/loadwav.h"
 
+// The null-stream assertion guards a programming error, not a data error; it
+// stays on in every build type rather than turning into a null dereference.
+#undef NDEBUG
 #include <cassert>
 #include <cerrno>
 #include <cstdlib>

@@ -1,0 +1,166 @@
+// The image service: the drawn fallback picture, the diagnostics for files it
+// cannot use, and what comes back for PNG files of each channel count.
+#include "platform/image_loading.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "tests/support/png_builder.h"
+#include "tests/support/wav_builder.h"
+
+namespace {
+
+struct Rgba {
+    int r, g, b, a;
+};
+
+Rgba pixel_at(const LoadedImage& image, int row, int column) {
+    const uint8_t* p = image.pixels + (row * image.width + column) * 4;
+    return Rgba{p[0], p[1], p[2], p[3]};
+}
+
+TEST(FallbackImage, PixelsFollowTheDrawnPattern) {
+    LoadedImage image = make_fallback_image();
+    ASSERT_EQ(image.width, 64);
+    ASSERT_EQ(image.height, 64);
+    ASSERT_NE(image.pixels, nullptr);
+
+    struct Case {
+        int row, column;
+        Rgba expected;
+    };
+    const Case cases[] = {
+        {0, 0, {0, 0, 0, 255}},
+        {0, 1, {0, 2, 2, 255}},
+        {63, 0, {175, 250, 175, 255}},
+        {10, 20, {29, 59, 72, 255}},
+    };
+    for (const Case& c : cases) {
+        Rgba p = pixel_at(image, c.row, c.column);
+        EXPECT_EQ(p.r, c.expected.r) << c.row << "," << c.column;
+        EXPECT_EQ(p.g, c.expected.g) << c.row << "," << c.column;
+        EXPECT_EQ(p.b, c.expected.b) << c.row << "," << c.column;
+        EXPECT_EQ(p.a, c.expected.a) << c.row << "," << c.column;
+    }
+
+    Rgba most{0, 0, 0, 0};
+    for (int r = 0; r < 64; ++r) {
+        for (int c = 0; c < 64; ++c) {
+            Rgba p = pixel_at(image, r, c);
+            most = Rgba{std::max(most.r, p.r), std::max(most.g, p.g), std::max(most.b, p.b), 0};
+            EXPECT_EQ(p.a, 255);
+            if (r == c) {
+                EXPECT_TRUE(p.r == 0 && p.g == 0 && p.b == 0) << "diagonal at " << r;
+            }
+        }
+    }
+    EXPECT_EQ(most.r, 175);
+    EXPECT_EQ(most.g, 250);
+    EXPECT_EQ(most.b, 178);
+    free(image.pixels);
+}
+
+// Every unusable file gives the two lines on standard error and a fresh copy
+// of the fallback picture.
+TEST(LoadImage, UnusableFilesGiveTheReasonAndTheFallback) {
+    std::vector<uint8_t> real_png;
+    {
+        std::string path = write_temp_png("whole.png", 4, 4, 3, std::vector<uint8_t>(48, 90));
+        FILE* f = fopen(path.c_str(), "rb");
+        uint8_t buf[4096];
+        size_t n = fread(buf, 1, sizeof(buf), f);
+        fclose(f);
+        real_png.assign(buf, buf + n);
+    }
+    std::vector<uint8_t> truncated(real_png.begin(), real_png.begin() + 40);
+
+    struct Case {
+        std::string path;
+        std::string reason;  // empty: the decoder's own text, whatever it is
+    };
+    const Case cases[] = {
+        {"data/no_such_image.png", "can't fopen"},
+        {write_temp_file("text.png", {'h', 'e', 'l', 'l', 'o', '\n'}), "unknown image type"},
+        {write_temp_file("empty.png", {}), "unknown image type"},
+        {write_temp_file("truncated.png", truncated), ""},
+        // Headers asking for more pixels than any picture of ours needs:
+        // refused before anything is allocated for them.
+        {write_temp_file("huge.png", png_header_only(8000, 8000)), "image too large"},
+        {write_temp_file("wide.png", png_header_only(100000, 1)), ""},
+        {write_temp_file("zero.png", png_header_only(0, 16)), ""},
+    };
+    LoadedImage fallback = make_fallback_image();
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        LoadedImage image = load_image(c.path.c_str());
+        std::string err = testing::internal::GetCapturedStderr();
+
+        std::string first = "Failed to load image: '" + c.path + "'\n   reason: ";
+        EXPECT_EQ(err.substr(0, first.size()), first) << c.path;
+        if (!c.reason.empty()) {
+            EXPECT_EQ(err, first + c.reason + "\n") << c.path;
+        }
+        EXPECT_EQ(err.back(), '\n');
+        ASSERT_EQ(image.width, 64) << c.path;
+        ASSERT_EQ(image.height, 64) << c.path;
+        ASSERT_NE(image.pixels, nullptr) << c.path;
+        EXPECT_EQ(memcmp(image.pixels, fallback.pixels, 64 * 64 * 4), 0) << c.path;
+        free(image.pixels);
+    }
+    free(fallback.pixels);
+}
+
+TEST(LoadImage, AnyChannelCountComesBackAsRgba) {
+    // Two pixels side by side; alpha is opaque unless the file has its own.
+    struct Case {
+        int channels;
+        std::vector<uint8_t> file_pixels;
+        std::vector<uint8_t> expected;
+    };
+    const Case cases[] = {
+        {1, {10, 200}, {10, 10, 10, 255, 200, 200, 200, 255}},
+        {2, {10, 128, 200, 0}, {10, 10, 10, 128, 200, 200, 200, 0}},
+        {3, {1, 2, 3, 250, 251, 252}, {1, 2, 3, 255, 250, 251, 252, 255}},
+        {4, {1, 2, 3, 4, 5, 6, 7, 8}, {1, 2, 3, 4, 5, 6, 7, 8}},
+    };
+    for (const Case& c : cases) {
+        std::string path =
+            write_temp_png("c" + std::to_string(c.channels) + ".png", 2, 1, c.channels, c.file_pixels);
+        testing::internal::CaptureStderr();
+        LoadedImage image = load_image(path.c_str());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        ASSERT_EQ(image.width, 2);
+        ASSERT_EQ(image.height, 1);
+        ASSERT_NE(image.pixels, nullptr);
+        EXPECT_EQ(std::vector<uint8_t>(image.pixels, image.pixels + 8), c.expected)
+            << c.channels << " channels";
+        free(image.pixels);
+    }
+}
+
+TEST(LoadImage, RowsComeTopFirstAndEveryLoadIsItsOwnBlock) {
+    std::vector<uint8_t> pixels = {0, 0, 0, 255, 255, 255};  // grey, 3 wide x 2 high
+    std::string path = write_temp_png("rows.png", 3, 2, 1, pixels);
+    LoadedImage a = load_image(path.c_str());
+    LoadedImage b = load_image(path.c_str());
+    ASSERT_NE(a.pixels, nullptr);
+    ASSERT_NE(b.pixels, nullptr);
+    EXPECT_NE(a.pixels, b.pixels);
+    EXPECT_EQ(a.pixels[0], 0);
+    EXPECT_EQ(a.pixels[3 * 4], 255);
+    EXPECT_EQ(memcmp(a.pixels, b.pixels, 3 * 2 * 4), 0);
+    free(a.pixels);
+    free(b.pixels);
+
+    LoadedImage f1 = make_fallback_image();
+    LoadedImage f2 = make_fallback_image();
+    EXPECT_NE(f1.pixels, f2.pixels);
+    free(f1.pixels);
+    free(f2.pixels);
+}
+
+}  // namespace
