@@ -1,0 +1,50 @@
+// The asset generator: writes the game's five pictures and two sounds into
+// the folder named by its one argument (normally data/). The output is the
+// same bytes on every run, so the committed files can be checked against it.
+// It does not read anything, and it is not part of the game.
+#include <cstdio>
+#include <string>
+
+#include "asset_images.h"
+#include "sound_synthesis.h"
+#include "wav_writer.h"
+
+struct ImageAsset {
+    const char* name;
+    Canvas (*draw)();
+};
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argc > 0 ? argv[0] : "asset_generator");
+        return 2;
+    }
+    std::string folder = argv[1];
+    const ImageAsset images[] = {{"planet.png", draw_planet_image},
+                                 {"tile_01.png", draw_tile_image},
+                                 {"heart.png", draw_heart_image},
+                                 {"heart_container.png", draw_heart_container_image},
+                                 {"walker.png", draw_walker_image}};
+    bool ok = true;
+    for (const ImageAsset& image : images) {
+        std::string path = folder + "/" + image.name;
+        if (!write_canvas_png(image.draw(), path.c_str())) {
+            std::fprintf(stderr, "asset_generator: cannot write '%s'\n", path.c_str());
+            ok = false;
+        }
+    }
+    struct SoundAsset {
+        const char* name;
+        std::vector<int16_t> (*synthesize)();
+    };
+    const SoundAsset sounds[] = {{"jump.wav", synthesize_jump},
+                                 {"pickup_heart.wav", synthesize_pickup_chime}};
+    for (const SoundAsset& sound : sounds) {
+        std::string path = folder + "/" + sound.name;
+        if (!write_wav_mono16(path.c_str(), sound.synthesize(), SOUND_SAMPLE_RATE)) {
+            std::fprintf(stderr, "asset_generator: cannot write '%s'\n", path.c_str());
+            ok = false;
+        }
+    }
+    return ok ? 0 : 1;
+}
