@@ -8,18 +8,9 @@
 #include "game/level_generation.h"
 
 #include "game/entity_store.h"
+#include "game/random_stream.h"
 
 namespace {
-
-// A 31-bit linear congruential stream; each draw yields 0..32767.
-struct RandomStream {
-    uint32_t state;
-};
-
-int32_t next_random(RandomStream* stream) {
-    stream->state = (stream->state * 214013u + 2531011u) & 0x7FFFFFFFu;
-    return static_cast<int32_t>(stream->state >> 16);
-}
 
 bool in_map(int32_t column, int32_t row) {
     return column >= 0 && column < MAP_COLUMNS && row >= 0 && row < MAP_ROWS;
