@@ -1,0 +1,108 @@
+// The key-code table and the rule that a button's count grows only on a real
+// change of state.
+#include "platform/keyboard.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+struct Mapping {
+    SDL_Keycode key_code;
+    size_t button_offset;
+};
+
+const Mapping MAPPINGS[] = {
+    {SDLK_LEFT, offsetof(GameInput, key_left)},     {SDLK_RIGHT, offsetof(GameInput, key_right)},
+    {SDLK_UP, offsetof(GameInput, key_up)},         {SDLK_DOWN, offsetof(GameInput, key_down)},
+    {SDLK_z, offsetof(GameInput, key_z)},           {SDLK_x, offsetof(GameInput, key_x)},
+    {SDLK_s, offsetof(GameInput, key_s)},           {SDLK_a, offsetof(GameInput, key_a)},
+    {SDLK_ESCAPE, offsetof(GameInput, key_escape)}, {SDLK_F1, offsetof(GameInput, key_f1)},
+    {SDLK_F2, offsetof(GameInput, key_f2)},         {SDLK_F3, offsetof(GameInput, key_f3)},
+    {SDLK_F4, offsetof(GameInput, key_f4)},         {SDLK_F5, offsetof(GameInput, key_f5)},
+    {SDLK_F6, offsetof(GameInput, key_f6)},         {SDLK_F7, offsetof(GameInput, key_f7)},
+    {SDLK_F8, offsetof(GameInput, key_f8)},         {SDLK_F9, offsetof(GameInput, key_f9)},
+    {SDLK_F10, offsetof(GameInput, key_f10)},       {SDLK_F11, offsetof(GameInput, key_f11)},
+    {SDLK_F12, offsetof(GameInput, key_f12)},
+};
+
+ButtonState* button_at(GameInput* input, size_t offset) {
+    return (ButtonState*)((unsigned char*)input + offset);
+}
+
+TEST(Keyboard, EachOfTheTwentyOneKeyCodesDrivesItsOwnButtonOnly) {
+    for (const Mapping& m : MAPPINGS) {
+        SCOPED_TRACE(SDL_GetKeyName(m.key_code));
+        GameInput input = {};
+        EXPECT_EQ(button_for_key_code(&input, m.key_code), button_at(&input, m.button_offset));
+
+        apply_key_event(&input, SDL_KEYDOWN, m.key_code);
+        GameInput expected = {};
+        button_at(&expected, m.button_offset)->ended_down = true;
+        button_at(&expected, m.button_offset)->half_transitions = 1;
+        EXPECT_EQ(memcmp(&input, &expected, sizeof input), 0);
+    }
+}
+
+TEST(Keyboard, KeysOutsideTheTableChangeNoButton) {
+    // Upper-case letters have no key codes of their own in SDL: shifted z
+    // arrives as SDLK_z, so 'Z' (90) is just another unmapped code.
+    const SDL_Keycode unmapped[] = {SDLK_SPACE,  SDLK_RETURN,   SDLK_0,   SDLK_1,    SDLK_9,      'Z',
+                                    SDLK_LSHIFT, SDLK_CAPSLOCK, SDLK_F13, SDLK_KP_8, SDLK_UNKNOWN};
+    for (SDL_Keycode key_code : unmapped) {
+        SCOPED_TRACE(key_code);
+        GameInput input = {};
+        EXPECT_EQ(button_for_key_code(&input, key_code), nullptr);
+        apply_key_event(&input, SDL_KEYDOWN, key_code);
+        apply_key_event(&input, SDL_KEYUP, key_code);
+        GameInput untouched = {};
+        EXPECT_EQ(memcmp(&input, &untouched, sizeof input), 0);
+    }
+}
+
+struct Sequence {
+    const char* name;
+    std::vector<uint32_t> events;
+    bool ended_down;
+    int32_t half_transitions;
+};
+
+TEST(Keyboard, CountGrowsOnlyOnRealChangesOfState) {
+    const uint32_t D = SDL_KEYDOWN, U = SDL_KEYUP;
+    const Sequence sequences[] = {
+        {"press", {D}, true, 1},
+        {"held through automatic repeats", {D, D, D, D}, true, 1},
+        {"press and release between frames: not a fresh press", {D, U}, false, 2},
+        {"press, release, press", {D, U, D}, true, 3},
+        {"stray key-up of a key that was never down", {U}, false, 0},
+        {"repeats and a doubled key-up", {D, D, U, U}, false, 2},
+        {"two full taps", {D, U, D, U}, false, 4},
+    };
+    for (const Sequence& s : sequences) {
+        SCOPED_TRACE(s.name);
+        GameInput input = {};
+        for (uint32_t type : s.events) apply_key_event(&input, type, SDLK_x);
+        EXPECT_EQ(input.key_x.ended_down, s.ended_down);
+        EXPECT_EQ(input.key_x.half_transitions, s.half_transitions);
+    }
+}
+
+TEST(Keyboard, CountsKeepGrowingUntilSomeoneResetsThem) {
+    GameInput input = {};
+    apply_key_event(&input, SDL_KEYDOWN, SDLK_LEFT);
+    apply_key_event(&input, SDL_KEYUP, SDLK_LEFT);
+    apply_key_event(&input, SDL_KEYDOWN, SDLK_LEFT);
+    EXPECT_EQ(input.key_left.half_transitions, 3);
+    input.key_left.half_transitions = 0;  // as the game does after a step
+    apply_key_event(&input, SDL_KEYDOWN, SDLK_LEFT);
+    EXPECT_TRUE(input.key_left.ended_down);
+    EXPECT_EQ(input.key_left.half_transitions, 0);
+    apply_key_event(&input, SDL_KEYUP, SDLK_LEFT);
+    EXPECT_FALSE(input.key_left.ended_down);
+    EXPECT_EQ(input.key_left.half_transitions, 1);
+}
+
+}  // namespace
