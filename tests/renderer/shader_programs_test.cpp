@@ -1,0 +1,162 @@
+// Building the shader programs: build logs, what a failed build leaves in
+// place, the fatal use of a program that never built, and GL error reporting.
+#include "renderer/shader_programs.h"
+
+#include <GL/glew.h>
+#include <unistd.h>
+
+#include <sstream>
+
+#include "renderer/gl_errors.h"
+#include "tests/renderer/renderer_fixture.h"
+
+static const char* const BROKEN_FRAGMENT_TEXT =
+    "\n\tvoid main()\n\t{\n\t\tgl_FragColor = no_such_value;\n\t}\n";
+
+static std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST(ShaderTexts, KeepTheirLayout) {
+    // The layout shows in every driver's build log line numbers; a stray
+    // reformat of the texts would shift them.
+    struct Text {
+        const char* name;
+        const char* text;
+        const char* first_line;
+    };
+    const Text texts[] = {{"flat vertex", FLAT_VERTEX_TEXT, ""},
+                          {"flat fragment", FLAT_FRAGMENT_TEXT, ""},
+                          {"textured vertex", TEXTURED_VERTEX_TEXT, ""},
+                          {"capsule fragment", CAPSULE_FRAGMENT_TEXT, " "},
+                          {"textured fragment", TEXTURED_FRAGMENT_TEXT, " "}};
+    for (const Text& t : texts) {
+        std::string text = t.text;
+        std::vector<std::string> lines = lines_of(text);
+        ASSERT_GE(lines.size(), 2u) << t.name;
+        EXPECT_EQ(lines[0], t.first_line) << t.name;
+        EXPECT_EQ(lines[1], "\t#ifdef GL_ES") << t.name;
+        EXPECT_EQ(text.substr(text.size() - 3), "\t}\n") << t.name;
+        for (size_t i = 1; i < lines.size(); i++) {
+            if (!lines[i].empty()) {
+                EXPECT_EQ(lines[i][0], '\t') << t.name << " line " << i;
+            }
+        }
+    }
+}
+
+TEST_F(RendererTest, SetUpBuildsThreeProgramsWithoutAnyOutput) {
+    testing::internal::CaptureStdout();
+    renderer_init(block, 1280, 720);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    for (uint8_t id : {FlatProgram, CapsuleProgram, TexturedProgram}) {
+        EXPECT_EQ(state->programs[id].valid, 1) << (int)id;
+    }
+    EXPECT_EQ(state->programs[0].valid, 0);
+    EXPECT_GE(state->position_location, 0);
+    EXPECT_GE(state->texcoord_location, 0);
+    EXPECT_GE(state->sampler_location, 0);
+}
+
+// The capsule program's fragment text fails to compile on the first build.
+class BrokenCapsuleTest : public RendererTest {
+   protected:
+    void SetUp() override {
+        RendererTest::SetUp();
+        if (HasFatalFailure()) return;
+        GTEST_FLAG_SET(death_test_style, "threadsafe");  // llvmpipe's threads do not survive fork
+        state->programs[CapsuleProgram] = ProgramEntry{};
+        testing::internal::CaptureStdout();
+        create_program(CapsuleProgram, TEXTURED_VERTEX_TEXT, BROKEN_FRAGMENT_TEXT);
+        output = testing::internal::GetCapturedStdout();
+    }
+    std::string output;
+};
+
+TEST_F(BrokenCapsuleTest, PrintsTheIdTheReasonAndTheLogEachOnItsOwnLine) {
+    std::vector<std::string> lines = lines_of(output);
+    ASSERT_GE(lines.size(), 3u) << output;
+    EXPECT_EQ(lines[0], "Program: 2");
+    EXPECT_EQ(lines[1], "compile_status != GL_TRUE");
+    EXPECT_NE(output.find("no_such_value"), std::string::npos) << "the compiler's log follows:\n" << output;
+    EXPECT_EQ(state->programs[CapsuleProgram].valid, 0);
+}
+
+TEST_F(BrokenCapsuleTest, FlatAndTexturedProgramsStillDraw) {
+    TestImage red = make_image(1, 1, {255, 0, 0, 255});
+    const float vertices[] = {renderer_x(100), renderer_y(600), renderer_x(1100), renderer_y(600)};
+    submit(upload_command(&red.image, 0));
+    submit(clear_command(0, 0, 0, 1));
+    submit(quad_command(-0.5f, -0.25f, 0.5f, 0.25f, 0));
+    submit(lines_command(DrawCommandKind_Lines, DrawColor{0, 1, 0, 1}, 2, vertices));
+    submit(flush_command());
+    EXPECT_TRUE(is_rgb(pixel_at(0.0f, 0.0f), 255, 0, 0));
+    EXPECT_TRUE(is_rgb(read_pixel(640, 600), 0, 255, 0));
+}
+
+TEST_F(BrokenCapsuleTest, ACapsuleEndsTheProcessWithStatus1) {
+    submit(clear_command(0, 0, 0, 1));
+    // The message goes to standard output; the death test reads standard error.
+    EXPECT_EXIT(
+        {
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            submit(capsule_command(0.0f, 0.0f, 0.5f, 0.0f, 0.05f, DrawColor{1, 1, 1, 1}));
+        },
+        testing::ExitedWithCode(1), "^cannot bind uninitialized program\n$");
+}
+
+TEST_F(RendererTest, AFailedRebuildKeepsThePreviousProgram) {
+    ProgramEntry before = state->programs[CapsuleProgram];
+    testing::internal::CaptureStdout();
+    create_program(CapsuleProgram, TEXTURED_VERTEX_TEXT, BROKEN_FRAGMENT_TEXT);
+    std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(output.rfind("Program: 2\ncompile_status != GL_TRUE\n", 0), 0u) << output;
+    EXPECT_EQ(memcmp(&before, &state->programs[CapsuleProgram], sizeof(ProgramEntry)), 0);
+
+    submit(clear_command(0, 0, 0, 1));
+    submit(capsule_command(0.0f, 0.0f, 0.5f, 0.0f, 0.05f, DrawColor{1, 1, 1, 1}));
+    EXPECT_TRUE(is_rgb(pixel_at(0.25f, 0.0f), 255, 255, 255));
+}
+
+TEST_F(RendererTest, ALinkFailurePrintsTheReasonAndTheLogWithoutAProgramLine) {
+    // Compiles, but reads a varying the flat vertex text never writes.
+    ProgramEntry before = state->programs[FlatProgram];
+    testing::internal::CaptureStdout();
+    create_program(FlatProgram, FLAT_VERTEX_TEXT, TEXTURED_FRAGMENT_TEXT);
+    std::string output = testing::internal::GetCapturedStdout();
+    std::vector<std::string> lines = lines_of(output);
+    ASSERT_GE(lines.size(), 2u) << output;
+    EXPECT_EQ(lines[0], "link_status != GL_TRUE");
+    EXPECT_NE(output.find("v_texcoord"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Program:"), std::string::npos);
+    EXPECT_EQ(memcmp(&before, &state->programs[FlatProgram], sizeof(ProgramEntry)), 0);
+}
+
+TEST_F(RendererTest, AGlErrorIsPrintedWithTheLineOfItsCheck) {
+    testing::internal::CaptureStdout();
+    glBindTexture(0x1234, 0);  // not a texture target: GL_INVALID_ENUM
+    check_gl_error(42);
+    check_gl_error(43);                   // the error was read by the first check
+    glEnableVertexAttribArray(1u << 30);  // beyond any attribute: GL_INVALID_VALUE
+    check_gl_error(44);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "42: GL_INVALID_ENUM\n44: GL_INVALID_VALUE\n");
+}
+
+TEST(GlErrorNames, CoverTheErrorCodesAndNothingElse) {
+    const std::pair<uint32_t, const char*> names[] = {
+        {0x0500, "GL_INVALID_ENUM"},
+        {0x0501, "GL_INVALID_VALUE"},
+        {0x0502, "GL_INVALID_OPERATION"},
+        {0x0503, "GL_STACK_OVERFLOW"},
+        {0x0504, "GL_STACK_UNDERFLOW"},
+        {0x0505, "GL_OUT_OF_MEMORY"},
+        {0x0506, "GL_INVALID_FRAMEBUFFER_OPERATION"},
+        {0x0000, "<Unknown error>"},
+        {0x0507, "<Unknown error>"},
+        {0x04FF, "<Unknown error>"},
+    };
+    for (const auto& n : names) EXPECT_STREQ(gl_error_name(n.first), n.second) << n.first;
+}
