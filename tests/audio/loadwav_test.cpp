@@ -37,6 +37,7 @@ Diagnostic parse_diagnostic(const std::string& out) {
 struct LoadResult {
     WavHeader* wav;
     std::string out;
+    int errno_after;
 };
 
 LoadResult load_bytes(const std::vector<uint8_t>& bytes) {
@@ -44,9 +45,10 @@ LoadResult load_bytes(const std::vector<uint8_t>& bytes) {
     FILE* f = fopen(path.c_str(), "rb");
     testing::internal::CaptureStdout();
     WavHeader* wav = load_wav(f);
+    int errno_after = errno;
     std::string out = testing::internal::GetCapturedStdout();
     fclose(f);
-    return LoadResult{wav, out};
+    return LoadResult{wav, out, errno_after};
 }
 
 std::vector<uint8_t> with_list_chunk() {
@@ -113,7 +115,7 @@ TEST(LoadWav, EachCheckRejectsWithItsMessageInOrder) {
         Diagnostic d = parse_diagnostic(r.out);
         EXPECT_EQ(d.message, c.message);
         EXPECT_EQ(d.errno_text, "None");
-        EXPECT_EQ(errno, 0);
+        EXPECT_EQ(r.errno_after, 0);
         // The place printed is the loader's own source, and each check has a
         // line of its own, later checks further down.
         const std::string suffix = "audio/loadwav.cpp";
@@ -213,11 +215,12 @@ TEST(LoadWav, RejectsStreamsItCannotMeasureAllocateOrReadWhole) {
         errno = 0;
         testing::internal::CaptureStdout();
         WavHeader* wav = load_wav(c.stream);
+        int after = errno;
         std::string out = testing::internal::GetCapturedStdout();
         fclose(c.stream);
         EXPECT_EQ(wav, nullptr) << c.name;
         EXPECT_EQ(parse_diagnostic(out).message, c.message) << c.name;
-        EXPECT_EQ(errno, 0) << c.name;
+        EXPECT_EQ(after, 0) << c.name;
     }
 }
 
