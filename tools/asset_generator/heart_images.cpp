@@ -17,6 +17,25 @@ static float heart_distance(float x, float y) {
     return distance_to_heart(x, y, HEART_CX, HEART_CY, HEART_WIDTH);
 }
 
+// How deep a point lies inside the heart, from the shape's coverage averaged
+// over a disc of `radius` pixels: about 0.5 on the edge, 1 well inside. Unlike
+// the distance field inside a union of shapes it has no creases, so shading
+// built on it stays smooth.
+static float heart_depth(float x, float y, float inset, float radius) {
+    float sum = coverage_from_distance(heart_distance(x, y) + inset, 1.0f);
+    int count = 1;
+    for (int ring = 1; ring <= 3; ++ring) {
+        float r = radius * ring / 3.0f;
+        for (int k = 0; k < 12; ++k) {
+            float angle = (k + 0.5f * ring) * 0.52359878f;
+            sum += coverage_from_distance(
+                heart_distance(x + r * std::cos(angle), y + r * std::sin(angle)) + inset, 1.0f);
+            ++count;
+        }
+    }
+    return sum / count;
+}
+
 // Distance to an ellipse turned by `angle` radians.
 static float rotated_ellipse(float x, float y, float cx, float cy, float rx, float ry, float angle) {
     float c = std::cos(angle), s = std::sin(angle);
@@ -38,13 +57,14 @@ static Rgba shade_heart(float x, float y) {
     // the rim on the side away from the light, like a rounded gem.
     float vertical = clampf((y - 6.0f) / 52.0f, 0.0f, 1.0f);
     Rgba body = lerp_rgba(rgb8(246, 64, 78), rgb8(178, 14, 38), vertical);
-    float rim = 1.0f - smoothstepf(0.0f, 9.0f, inside);
+    float rim = 1.0f - smoothstepf(0.5f, 1.0f, heart_depth(x, y, outline, 8.0f));
     float side = clampf(((x - HEART_CX) + (y - HEART_CY)) / 40.0f, -1.0f, 1.0f);
     body = shade_rgb(body, 1.0f - rim * (0.22f + 0.18f * side));
     paint(&out, body, fill);
 
     // Reflected light along the lower right rim.
-    float reflect = smoothstepf(3.5f, 0.5f, inside) * smoothstepf(0.2f, 0.8f, side);
+    float edge_offset = 1.0f - coverage_from_distance(heart_distance(x + 1.6f, y + 1.6f) + outline, 2.0f);
+    float reflect = edge_offset * smoothstepf(0.2f, 0.8f, side);
     paint(&out, rgb8(255, 120, 130), 0.35f * reflect * fill);
 
     // Gloss: a broad soft highlight on the left lobe and a crisp spot in it.
@@ -74,24 +94,20 @@ static Rgba shade_heart_container(float x, float y) {
     Rgba rim = shade_rgb(rgb8(176, 160, 172), 0.85f + 0.25f * side);
     paint(&out, rim, rim_cover);
 
-    // The hollow: dark and partly see-through, with a shadow under its top
-    // edge so it looks recessed.
-    float hollow_inside = rim_inside - rim_width;
-    float hollow_cover = coverage_from_distance(-hollow_inside, 1.0f);
+    // The hollow: dark, shadowed under the rim's upper edge and with a faint
+    // sheen where the lower rim catches light, so it looks recessed.
+    float hollow_inset = outer_line + rim_width;
+    float hollow_cover = coverage_from_distance(d + hollow_inset, 1.0f);
     if (hollow_cover <= 0.0f) return out;
     paint(&out, rgb8(16, 10, 16), hollow_cover);  // inner edge line
-    float hollow_depth = hollow_inside - 1.0f;
-    float hollow_fill = coverage_from_distance(-hollow_depth, 1.0f);
+    float hollow_fill = coverage_from_distance(d + hollow_inset + 1.0f, 1.0f);
     float vertical = clampf((y - 10.0f) / 46.0f, 0.0f, 1.0f);
-    Rgba hollow = lerp_rgba(rgb8(34, 22, 32), rgb8(62, 40, 54), vertical);
-    float shadow = 1.0f - smoothstepf(0.0f, 6.0f, hollow_depth);
-    hollow = shade_rgb(hollow, 1.0f - 0.45f * shadow * clampf(0.5f + side, 0.0f, 1.0f));
-    // Keep the hollow mostly opaque so it stays dark over a lit wall.
-    Rgba hollow_colour{hollow.r, hollow.g, hollow.b, 1.0f};
-    paint(&out, hollow_colour, 0.86f * hollow_fill);
-    // A faint sheen on the lower right of the hollow, where the rim catches light.
-    float sheen = smoothstepf(3.0f, 0.0f, hollow_depth) * clampf(-side, 0.0f, 1.0f);
-    paint(&out, rgb8(120, 96, 112), 0.35f * sheen * hollow_fill);
+    Rgba hollow = lerp_rgba(rgb8(36, 22, 34), rgb8(66, 40, 58), vertical);
+    float shadow = 1.0f - coverage_from_distance(heart_distance(x - 2.0f, y - 3.5f) + hollow_inset, 4.0f);
+    paint(&out, shade_rgb(hollow, 1.0f - 0.5f * shadow), hollow_fill);
+    float sheen =
+        1.0f - coverage_from_distance(heart_distance(x + 1.5f, y + 2.0f) + hollow_inset + 1.0f, 2.5f);
+    paint(&out, rgb8(136, 108, 126), 0.4f * sheen * hollow_fill);
     return out;
 }
 

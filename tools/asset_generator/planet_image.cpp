@@ -5,6 +5,7 @@
 // below the centre, so that band is kept dark and the bright planet stays
 // clear of both.
 #include <cmath>
+#include <vector>
 
 #include "asset_images.h"
 #include "noise.h"
@@ -24,26 +25,47 @@ static const float MOON_R = 27.0f;
 static const float SUN_X = -0.62f, SUN_Y = -0.48f, SUN_Z = 0.62f;
 
 static const int STAR_COUNT = 420;
+static const float STAR_REACH = 9.0f;  // pixels beyond which a star adds nothing
+static const int STAR_CELL = 32;
+static const int STAR_COLUMNS = PLANET_W / STAR_CELL;
+static const int STAR_ROWS = PLANET_H / STAR_CELL;
+
 struct Star {
     float x, y, radius, brightness, warmth;
 };
 
-static const Star* stars() {
-    static Star table[STAR_COUNT];
+struct StarField {
+    Star stars[STAR_COUNT];
+    // For each cell of the picture, the stars that can reach into it.
+    std::vector<int> near[STAR_ROWS][STAR_COLUMNS];
+};
+
+static const StarField& star_field() {
+    static StarField field;
     static bool made = false;
     if (!made) {
         Prng prng = prng_seeded(0x51A125);
-        for (Star& s : table) {
+        for (int i = 0; i < STAR_COUNT; ++i) {
+            Star& s = field.stars[i];
             s.x = prng_range(&prng, 0.0f, static_cast<float>(PLANET_W));
             s.y = prng_range(&prng, 0.0f, static_cast<float>(PLANET_H));
             float size = prng_unit(&prng);
             s.radius = 0.45f + 1.1f * size * size * size;
             s.brightness = 0.25f + 0.75f * prng_unit(&prng);
             s.warmth = prng_range(&prng, -1.0f, 1.0f);
+            int c0 = static_cast<int>(std::floor((s.x - STAR_REACH) / STAR_CELL));
+            int c1 = static_cast<int>(std::floor((s.x + STAR_REACH) / STAR_CELL));
+            int r0 = static_cast<int>(std::floor((s.y - STAR_REACH) / STAR_CELL));
+            int r1 = static_cast<int>(std::floor((s.y + STAR_REACH) / STAR_CELL));
+            for (int r = r0; r <= r1; ++r) {
+                for (int c = c0; c <= c1; ++c) {
+                    if (r >= 0 && r < STAR_ROWS && c >= 0 && c < STAR_COLUMNS) field.near[r][c].push_back(i);
+                }
+            }
         }
         made = true;
     }
-    return table;
+    return field;
 }
 
 static Rgba space(float x, float y) {
@@ -61,11 +83,13 @@ static Rgba space(float x, float y) {
         std::exp(-((x - 900.0f) * (x - 900.0f) + (y - 300.0f) * (y - 300.0f)) / (2.0f * 170.0f * 170.0f));
     sky = over(scale_rgba(rgb8(60, 70, 140), 0.16f * haze), sky);
 
-    const Star* table = stars();
-    for (int i = 0; i < STAR_COUNT; ++i) {
-        const Star& s = table[i];
+    const StarField& field = star_field();
+    int column = clampf(x, 0.0f, PLANET_W - 1.0f) / STAR_CELL;
+    int row = clampf(y, 0.0f, PLANET_H - 1.0f) / STAR_CELL;
+    for (int i : field.near[row][column]) {
+        const Star& s = field.stars[i];
         float dx = x - s.x, dy = y - s.y;
-        if (std::fabs(dx) > 9.0f || std::fabs(dy) > 9.0f) continue;
+        if (std::fabs(dx) > STAR_REACH || std::fabs(dy) > STAR_REACH) continue;
         float r2 = dx * dx + dy * dy;
         float core = std::exp(-r2 / (2.0f * s.radius * s.radius));
         // The biggest stars get a faint four-pointed glint.
@@ -105,7 +129,8 @@ static Rgba planet(float x, float y, Rgba behind) {
     float edge = (r - 1.0f) * PLANET_R;  // pixels outside the disc
 
     // Atmosphere glow just outside the limb, stronger on the lit side.
-    float lit_side = clampf(0.5f + 0.8f * (-dx * SUN_X * -1.0f - dy * SUN_Y * -1.0f), 0.0f, 1.0f);
+    float toward_sun = r > 0.0f ? (dx * SUN_X + dy * SUN_Y) / r : 0.0f;
+    float lit_side = clampf(0.5f + 0.8f * toward_sun, 0.0f, 1.0f);
     float glow = std::exp(-std::fmax(edge, 0.0f) / 10.0f) * (0.25f + 0.75f * lit_side);
     Rgba result = behind;
     if (edge > -1.0f) result = over(scale_rgba(rgb8(110, 170, 255), 0.55f * glow), result);
@@ -165,6 +190,6 @@ static Rgba shade_planet(float x, float y) {
 }
 
 Canvas draw_planet_image() {
-    stars();  // fill the star table before the first sample
+    star_field();  // fill the star table before the first sample
     return render_supersampled(PLANET_W, PLANET_H, 3, shade_planet);
 }

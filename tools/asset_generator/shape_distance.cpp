@@ -57,5 +57,5 @@ float distance_to_heart(float x, float y, float cx, float cy, float size) {
     float lobe_offset = half_diagonal * 0.5f;
     float left = distance_to_circle(px, py, -lobe_offset, -lobe_offset, s * 0.5f);
     float right = distance_to_circle(px, py, lobe_offset, -lobe_offset, s * 0.5f);
-    return smooth_union(std::fmin(left, right), square, s * 0.04f);
+    return smooth_union(std::fmin(left, right), square, s * 0.12f);
 }

@@ -15,7 +15,7 @@ static const float CENTRE = 32.0f;
 static const float HALF = 29.6f;  // block edge about 2.4 px inside the picture
 static const float CORNER = 6.5f;
 static const float MORTAR = 2.2f;
-static const float BEVEL = 5.5f;
+static const float BEVEL = 4.5f;
 
 static float block_distance(float x, float y) {
     // A block slightly irregular at the edge, like hand-cut stone.
@@ -23,10 +23,10 @@ static float block_distance(float x, float y) {
     return distance_to_rounded_box(x, y, CENTRE, CENTRE, HALF, HALF, CORNER) + wobble;
 }
 
-// A chipped crack running in from the upper right edge.
+// A short hairline crack running in from the right edge.
 static float crack_distance(float x, float y) {
     static const float points[][2] = {
-        {58.0f, 14.0f}, {50.0f, 18.5f}, {45.5f, 17.0f}, {39.0f, 23.5f}, {35.5f, 23.0f}};
+        {59.0f, 40.0f}, {54.0f, 42.5f}, {50.5f, 41.5f}, {46.5f, 45.5f}, {44.0f, 45.5f}};
     float best = 1e9f;
     for (int i = 0; i + 1 < 5; ++i) {
         float width = 0.55f - i * 0.09f;
@@ -55,7 +55,7 @@ static Rgba shade_tile(float x, float y) {
     // Stone colour: warm grey with large soft mottling and fine grain.
     float mottle = fractal_noise(x * 0.07f, y * 0.07f, 3, 11u);
     float grain = fractal_noise(x * 0.45f, y * 0.45f, 2, 23u);
-    Rgba stone = lerp_rgba(rgb8(112, 104, 98), rgb8(156, 146, 132), mottle);
+    Rgba stone = lerp_rgba(rgb8(116, 104, 94), rgb8(164, 150, 130), mottle);
     float light = 0.9f + (grain - 0.5f) * 0.22f;
 
     // The face is a little domed: lighter towards the upper left.
@@ -73,28 +73,30 @@ static Rgba shade_tile(float x, float y) {
         }
         // Outward normal dotted with the direction towards the light.
         float facing = -(gx * 0.70710678f + gy * 0.70710678f);
-        float slope = 1.0f - inside / BEVEL;
-        light += facing * 0.42f * slope;
-        light -= 0.08f * slope;
+        // A flat chamfer with a crisp inner edge, so the block reads as cut
+        // stone even when the game draws it small.
+        float chamfer = 1.0f - smoothstepf(BEVEL - 1.2f, BEVEL, inside);
+        light += facing * 0.36f * chamfer;
+        light -= 0.04f * chamfer;
     }
 
     // Pits: a few small round dents, dark with a lit lower lip.
     Prng prng = prng_seeded(0x5707E);
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < 6; ++i) {
         float px = prng_range(&prng, 13.0f, 51.0f);
         float py = prng_range(&prng, 13.0f, 51.0f);
         float r = prng_range(&prng, 0.8f, 1.8f);
         float pit = distance_to_circle(x, y, px, py, r);
         float lip = distance_to_circle(x, y, px + 0.6f, py + 0.7f, r);
         light += 0.16f * coverage_from_distance(lip, 1.0f) * (1.0f - coverage_from_distance(pit, 1.0f));
-        light -= 0.28f * coverage_from_distance(pit, 1.0f);
+        light -= 0.2f * coverage_from_distance(pit, 1.0f);
     }
 
     // The crack, with a thin highlight on its lower edge.
     float crack = crack_distance(x, y);
     light += 0.14f * coverage_from_distance(crack_distance(x - 0.4f, y - 0.9f), 0.8f) *
              (1.0f - coverage_from_distance(crack, 0.8f));
-    light -= 0.45f * coverage_from_distance(crack, 0.8f);
+    light -= 0.3f * coverage_from_distance(crack, 0.8f);
 
     paint(&out, shade_rgb(stone, clampf(light, 0.2f, 1.5f)), face);
     return out;

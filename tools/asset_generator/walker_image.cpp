@@ -1,5 +1,5 @@
 // The walker: a round, grumpy green creature with two stubby feet, big eyes
-// under frowning brows, a wide mouth with two fangs and a pair of small
+// under frowning brows, a wide mouth with two fangs and a pair of curved
 // horns. It stands on the bottom edge of the picture, which the game puts on
 // the floor, and leaves the rest transparent.
 #include <cmath>
@@ -26,15 +26,15 @@ static float paint_outlined(Rgba* out, float distance, Rgba fill) {
 
 static float horn_distance(float x, float y, float side) {
     // A short curved horn: a chain of shrinking capsules bending outward.
-    float base_x = BODY_CX + side * 20.0f, base_y = 26.0f;
+    float base_x = BODY_CX + side * 21.0f, base_y = 30.0f;
     float best = 1e9f;
     float px = base_x, py = base_y;
     for (int i = 1; i <= 4; ++i) {
         float t = i / 4.0f;
-        float nx = base_x + side * (4.0f * t + 5.0f * t * t);
-        float ny = base_y - 13.0f * t;
-        float radius = 5.2f * (1.0f - t) + 1.2f;
-        best = std::fmin(best, distance_to_capsule(x, y, px, py, nx, ny, radius));
+        float nx = base_x + side * (4.0f * t + 6.0f * t * t);
+        float ny = base_y - 20.0f * t;
+        float radius = 8.0f * (1.0f - t) + 2.6f;
+        best = smooth_union(best, distance_to_capsule(x, y, px, py, nx, ny, radius), 2.0f);
         px = nx;
         py = ny;
     }
@@ -52,8 +52,9 @@ static Rgba shade_walker(float x, float y) {
     for (float side = -1.0f; side <= 1.0f; side += 2.0f) {
         float h = horn_distance(x, y, side);
         float cover = paint_outlined(&out, h, rgb8(236, 222, 184));
-        float tip = clampf((26.0f - y) / 13.0f, 0.0f, 1.0f);
-        paint(&out, rgb8(186, 160, 118), cover * (0.7f - 0.7f * tip) * 0.5f);
+        // Darker toward the root.
+        float root = clampf((y - 14.0f) / 14.0f, 0.0f, 1.0f);
+        paint(&out, rgb8(170, 142, 100), cover * root * 0.6f);
     }
 
     // Feet, also behind the body, resting on the bottom edge.
@@ -93,12 +94,6 @@ static Rgba shade_walker(float x, float y) {
         paint(&out, rgb8(150, 230, 150), 0.4f * rim * fill);
         float shine = distance_to_ellipse(x, y, 30.0f, 33.0f, 8.0f, 5.0f);
         paint(&out, rgb8(230, 255, 220), 0.45f * smoothstepf(2.5f, -2.5f, shine) * fill);
-    }
-
-    // Cheeks.
-    for (float side = -1.0f; side <= 1.0f; side += 2.0f) {
-        float cheek = distance_to_ellipse(x, y, BODY_CX + side * 24.0f, 60.0f, 6.0f, 3.6f);
-        paint(&out, rgb8(240, 110, 120), 0.45f * smoothstepf(1.5f, -1.5f, cheek) * fill);
     }
 
     // Eyes: white with a dark rim, pupils looking slightly down and ahead,
