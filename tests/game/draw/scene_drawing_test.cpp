@@ -189,9 +189,10 @@ TEST_F(SceneTest, WalksTheBucketsTheCameraSpansInOrder) {
 }
 
 TEST_F(SceneTest, CameraAboveChunkZeroSkipsIt) {
-    move_camera_bottom_to(20.0f);
+    // A quarter above 20, so that row 19 is in only by the 1.5-row margin.
+    move_camera_bottom_to(20.25f);
     const std::vector<DrawCommand> cmds = redraw();
-    // Rows from 1.5 below the camera's bottom to 1 above its top: 19 to 30.
+    // Rows from 1.5 below the camera's bottom to 1 above its top (29.8125): 19 to 30.
     std::set<int> rows;
     const float vy = game.state->view_center_y;
     for (const Rect& t : quads(cmds, 1, SCALE * 1.14f))
@@ -217,6 +218,11 @@ TEST_F(SceneTest, UpperChunksAreLabelledWithHexLetters) {
     const float sy = game.state->view_scale_y;
     const float vx = game.state->view_center_x;
     const float vy = game.state->view_center_y;
+    // The tall camera scales the two axes differently.
+    const std::vector<Rect> tiles = quads(cmds, 1, sx * 1.14f);
+    ASSERT_FALSE(tiles.empty());
+    for (const Rect& t : tiles) EXPECT_NEAR(sy * 1.14f, t.h, NEAR);
+
     std::vector<DrawCommand> red;
     for (const DrawCommand& c : capsules_with_radius(cmds, 0.005f))
         if (c.capsule.color.g == 0.0f) red.push_back(c);
@@ -299,15 +305,21 @@ TEST_F(SceneTest, DrawsInterpolatedPositionsAndCullsByCurrentOnes) {
     EXPECT_TRUE(quads(cmds, 2, SCALE * 0.4f).empty());
 }
 
-TEST_F(SceneTest, EntityRootedInABucketBelowTheViewIsNotDrawn) {
-    move_camera_bottom_to(20.0f);  // first bucket walked: 5 (rows 20..23)
+TEST_F(SceneTest, EntityIsDrawnOnlyFromTheWalkedBucketsAndWhenItReachesIntoView) {
     const struct {
-        float y;
+        float camera_bottom;  // 20 and above: the first bucket walked is 5 (rows 20..23)
+        float walker_y;       // the walker is 1.2 tall
         size_t drawn;
-    } cases[] = {{19.5f, 0}, {20.0f, 1}};  // both boxes reach into the view
+    } cases[] = {
+        {20.0f, 19.5f, 0},   // reaches into view, but its bottom is in bucket 4
+        {20.0f, 20.0f, 1},   // same box one half up, in bucket 5
+        {21.0f, 20.0f, 1},   // top at 21.2 above the camera's bottom
+        {21.25f, 20.0f, 0},  // top at 21.2 below it
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.y);
-        Entity* walker = place(EntityKind_Walker, 5.0f, c.y, 1.2f);
+        SCOPED_TRACE(testing::Message() << c.camera_bottom << " " << c.walker_y);
+        move_camera_bottom_to(c.camera_bottom);
+        Entity* walker = place(EntityKind_Walker, 5.0f, c.walker_y, 1.2f);
         EXPECT_EQ(c.drawn, quads(redraw(), 4, SCALE * 1.2f).size());
         free_entity(game.state, walker);
     }
