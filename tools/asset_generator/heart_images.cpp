@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "asset_images.h"
+#include "portable_math.h"
 #include "shape_distance.h"
 
 static const int HEART_SIZE = 64;
@@ -29,7 +30,7 @@ static float heart_depth(float x, float y, float inset, float radius) {
         for (int k = 0; k < 12; ++k) {
             float angle = (k + 0.5f * ring) * 0.52359878f;
             sum += coverage_from_distance(
-                heart_distance(x + r * std::cos(angle), y + r * std::sin(angle)) + inset, 1.0f);
+                heart_distance(x + r * portable_cosf(angle), y + r * portable_sinf(angle)) + inset, 1.0f);
             ++count;
         }
     }
@@ -38,7 +39,7 @@ static float heart_depth(float x, float y, float inset, float radius) {
 
 // Distance to an ellipse turned by `angle` radians.
 static float rotated_ellipse(float x, float y, float cx, float cy, float rx, float ry, float angle) {
-    float c = std::cos(angle), s = std::sin(angle);
+    float c = portable_cosf(angle), s = portable_sinf(angle);
     float dx = x - cx, dy = y - cy;
     return distance_to_ellipse(dx * c + dy * s, -dx * s + dy * c, 0.0f, 0.0f, rx, ry);
 }

@@ -9,6 +9,7 @@
 
 #include "asset_images.h"
 #include "noise.h"
+#include "portable_math.h"
 #include "shape_distance.h"
 
 static const int PLANET_W = 1024;
@@ -79,8 +80,8 @@ static Rgba space(float x, float y) {
     sky = over(scale_rgba(rgb8(84, 38, 110), 0.32f * violet), sky);
     sky = over(scale_rgba(rgb8(30, 70, 120), 0.22f * teal), sky);
     // Brighter haze low on the right, as if the sun's light scattered.
-    float haze =
-        std::exp(-((x - 900.0f) * (x - 900.0f) + (y - 300.0f) * (y - 300.0f)) / (2.0f * 170.0f * 170.0f));
+    float haze = portable_expf(-((x - 900.0f) * (x - 900.0f) + (y - 300.0f) * (y - 300.0f)) /
+                               (2.0f * 170.0f * 170.0f));
     sky = over(scale_rgba(rgb8(60, 70, 140), 0.16f * haze), sky);
 
     const StarField& field = star_field();
@@ -91,12 +92,12 @@ static Rgba space(float x, float y) {
         float dx = x - s.x, dy = y - s.y;
         if (std::fabs(dx) > STAR_REACH || std::fabs(dy) > STAR_REACH) continue;
         float r2 = dx * dx + dy * dy;
-        float core = std::exp(-r2 / (2.0f * s.radius * s.radius));
+        float core = portable_expf(-r2 / (2.0f * s.radius * s.radius));
         // The biggest stars get a faint four-pointed glint.
         float glint = 0.0f;
         if (s.radius > 1.1f) {
-            glint = 0.35f * (std::exp(-dy * dy / 0.5f) * std::exp(-std::fabs(dx) / 2.6f) +
-                             std::exp(-dx * dx / 0.5f) * std::exp(-std::fabs(dy) / 2.6f));
+            glint = 0.35f * (portable_expf(-dy * dy / 0.5f) * portable_expf(-std::fabs(dx) / 2.6f) +
+                             portable_expf(-dx * dx / 0.5f) * portable_expf(-std::fabs(dy) / 2.6f));
         }
         float a = clampf((core + glint) * s.brightness, 0.0f, 1.0f);
         Rgba tint = s.warmth > 0.0f ? lerp_rgba(rgb8(255, 255, 255), rgb8(255, 214, 170), s.warmth)
@@ -110,8 +111,8 @@ static Rgba space(float x, float y) {
 static Rgba band_colour(float latitude, float longitude) {
     float turbulence = fractal_noise(longitude * 3.0f, latitude * 9.0f, 5, 911u) - 0.5f;
     float t = latitude * 7.5f + turbulence * 1.6f;
-    float bands = 0.5f + 0.5f * std::sin(t * 3.14159265f);
-    float fine = 0.5f + 0.5f * std::sin(t * 3.14159265f * 3.1f + 1.3f);
+    float bands = 0.5f + 0.5f * portable_sinf(t * 3.14159265f);
+    float fine = 0.5f + 0.5f * portable_sinf(t * 3.14159265f * 3.1f + 1.3f);
     Rgba pale = rgb8(236, 214, 178);
     Rgba amber = rgb8(206, 138, 82);
     Rgba rust = rgb8(150, 84, 60);
@@ -131,7 +132,7 @@ static Rgba planet(float x, float y, Rgba behind) {
     // Atmosphere glow just outside the limb, stronger on the lit side.
     float toward_sun = r > 0.0f ? (dx * SUN_X + dy * SUN_Y) / r : 0.0f;
     float lit_side = clampf(0.5f + 0.8f * toward_sun, 0.0f, 1.0f);
-    float glow = std::exp(-std::fmax(edge, 0.0f) / 10.0f) * (0.25f + 0.75f * lit_side);
+    float glow = portable_expf(-std::fmax(edge, 0.0f) / 10.0f) * (0.25f + 0.75f * lit_side);
     Rgba result = behind;
     if (edge > -1.0f) result = over(scale_rgba(rgb8(110, 170, 255), 0.55f * glow), result);
 
@@ -142,10 +143,10 @@ static Rgba planet(float x, float y, Rgba behind) {
     float nx = dx, ny = dy;
     // Tilt the bands a little so they are not parallel to the frame.
     float tilt = 0.2f;
-    float lat_y = ny * std::cos(tilt) - nx * std::sin(tilt);
-    float lat_x = nx * std::cos(tilt) + ny * std::sin(tilt);
+    float lat_y = ny * portable_cosf(tilt) - nx * portable_sinf(tilt);
+    float lat_x = nx * portable_cosf(tilt) + ny * portable_sinf(tilt);
     float latitude = lat_y;
-    float longitude = std::atan2(lat_x, nz);
+    float longitude = portable_atan2f(lat_x, nz);
     Rgba surface = band_colour(latitude, longitude);
 
     float lambert = nx * SUN_X + ny * SUN_Y + nz * SUN_Z;
@@ -153,7 +154,7 @@ static Rgba planet(float x, float y, Rgba behind) {
     float light = 0.04f + 1.05f * day * (0.55f + 0.45f * clampf(lambert, 0.0f, 1.0f));
     Rgba lit = shade_rgb(surface, light);
     // Limb: thin blue haze on the lit edge, darkening toward the limb elsewhere.
-    float fresnel = std::pow(1.0f - nz, 3.0f);
+    float fresnel = portable_powf(1.0f - nz, 3.0f);
     lit = lerp_rgba(lit, rgb8(120, 170, 255), 0.7f * fresnel * day);
     lit = shade_rgb(lit, 1.0f - 0.25f * fresnel * (1.0f - day));
     return over(scale_rgba(lit, disc), result);

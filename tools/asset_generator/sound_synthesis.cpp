@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "portable_math.h"
+
 static const double TAU = 6.283185307179586;
 static const double PEAK = 0.5;  // -6 dBFS of full scale
 
@@ -11,7 +13,7 @@ static const double PEAK = 0.5;  // -6 dBFS of full scale
 static double ramp(double t, double length) {
     if (t <= 0.0) return 0.0;
     if (t >= length) return 1.0;
-    return 0.5 - 0.5 * std::cos(TAU * 0.5 * t / length);
+    return 0.5 - 0.5 * portable_cos(TAU * 0.5 * t / length);
 }
 
 static std::vector<int16_t> normalize_to_peak(const std::vector<double>& signal) {
@@ -36,12 +38,13 @@ std::vector<int16_t> synthesize_jump() {
     for (size_t i = 0; i < count; ++i) {
         double t = static_cast<double>(i) / SOUND_SAMPLE_RATE;
         double progress = t / length;
-        double sweep = 1.0 - std::pow(1.0 - progress, 2.2);
-        double frequency = f_start * std::pow(f_end / f_start, sweep);
+        double sweep = 1.0 - portable_pow(1.0 - progress, 2.2);
+        double frequency = f_start * portable_pow(f_end / f_start, sweep);
         double brightness = 0.55 * (1.0 - 0.6 * progress);
-        double tone = std::sin(phase) + brightness * std::sin(3.0 * phase) / 3.0 +
-                      brightness * brightness * std::sin(5.0 * phase) / 5.0 + 0.25 * std::sin(2.0 * phase);
-        double envelope = ramp(t, 0.006) * std::exp(-t / 0.11) * ramp(length - t, 0.025);
+        double tone = portable_sin(phase) + brightness * portable_sin(3.0 * phase) / 3.0 +
+                      brightness * brightness * portable_sin(5.0 * phase) / 5.0 +
+                      0.25 * portable_sin(2.0 * phase);
+        double envelope = ramp(t, 0.006) * portable_exp(-t / 0.11) * ramp(length - t, 0.025);
         signal[i] = tone * envelope;
         phase += TAU * frequency / SOUND_SAMPLE_RATE;
         if (phase > TAU) phase -= TAU;
@@ -57,7 +60,7 @@ static double chime_note(double t, double frequency) {
     static const double decays[] = {0.16, 0.09, 0.055, 0.035};
     double sum = 0.0;
     for (int k = 0; k < 4; ++k) {
-        sum += levels[k] * std::exp(-t / decays[k]) * std::sin(TAU * frequency * ratios[k] * t);
+        sum += levels[k] * portable_exp(-t / decays[k]) * portable_sin(TAU * frequency * ratios[k] * t);
     }
     return sum * ramp(t, 0.003);
 }
