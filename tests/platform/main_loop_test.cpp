@@ -198,7 +198,7 @@ bool move_the_window(GameMemory*, uint64_t, double, GameInput*, PlatformServices
         // A mark that only a renderer_init call would overwrite.
         glViewport(1, 2, 3, 4);
         move.start_x = x;
-        SDL_SetWindowPosition(window, x + 40, y);
+        move_window_externally(window, x + 40, y);
         return true;
     }
     // SDL updates the position in the same event pump that queues the move
@@ -286,8 +286,10 @@ bool shift_z_and_space_from_the_server(GameMemory*, uint64_t, double, GameInput*
         send_key_to_window(window, XK_space, true, true);
         return true;
     }
+    // The first frame in which any button moved.
     x_keys.seen = *input;
-    return !input->key_z.ended_down && x_keys.calls < 300;
+    GameInput untouched = {};
+    return memcmp(input, &untouched, sizeof untouched) == 0 && x_keys.calls < 300;
 }
 
 TEST_F(MainLoop, KeysFromTheServerReachTheirButtonsWhateverTheModifiers) {

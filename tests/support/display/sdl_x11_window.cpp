@@ -46,10 +46,19 @@ void resize_window_externally(SDL_Window* window, int width, int height) {
     XSync(display, False);
 }
 
+void move_window_externally(SDL_Window* window, int x, int y) {
+    Display* display;
+    Window xid;
+    if (!x11_of(window, &display, &xid)) return;
+    XMoveWindow(display, xid, x, y);
+    XSync(display, False);
+}
+
 void send_key_to_window(SDL_Window* window, unsigned long keysym, bool shift, bool press) {
     Display* display;
     Window xid;
     if (!x11_of(window, &display, &xid)) return;
+    if (press) XSetInputFocus(display, xid, RevertToParent, CurrentTime);
     XKeyEvent key = {};
     key.type = press ? KeyPress : KeyRelease;
     key.display = display;

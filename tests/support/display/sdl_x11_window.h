@@ -18,11 +18,15 @@ bool read_window_pixel(SDL_Window* window, int x, int y, uint32_t* rgb);
 // that a small window in a corner can be read back while other programs
 // share the display.
 void place_window_on_top(SDL_Window* window, int x, int y, int width, int height);
-// Resizes the window behind SDL's back, as a window manager does when the
-// player drags an edge; SDL learns of it from the server's notification.
+// Resizes or moves the window behind SDL's back, as a window manager does
+// when the player drags an edge or the title bar; SDL learns of it from the
+// server's notification, as it would then.
 void resize_window_externally(SDL_Window* window, int width, int height);
+void move_window_externally(SDL_Window* window, int x, int y);
 // Delivers a key press or release for an X keysym to the window, with Shift
-// held or not.
+// held or not. A press first gives the window the input focus, since keys
+// only reach the focused window (and SDL lets go of every key it thinks is
+// down when its window loses the focus).
 void send_key_to_window(SDL_Window* window, unsigned long keysym, bool shift, bool press);
 // Asks the X window `xid` to close as a window manager does (WM_DELETE_WINDOW),
 // through a connection of our own. False when the display cannot be opened.
