@@ -160,3 +160,13 @@ TEST(GlErrorNames, CoverTheErrorCodesAndNothingElse) {
     };
     for (const auto& n : names) EXPECT_STREQ(gl_error_name(n.first), n.second) << n.first;
 }
+
+TEST(RendererStartUp, WithoutAnOpenGlContextStopsWithTheReason) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            void* fresh = calloc(1, RENDER_MEMORY_SIZE);
+            renderer_init(fresh, 1280, 720);
+        },
+        testing::ExitedWithCode(1), "^Failed to load the OpenGL entry points: .+\n$");
+}
