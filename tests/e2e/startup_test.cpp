@@ -1,0 +1,170 @@
+// The real program under the test display: it starts, says the eight
+// type-size lines first, shows a window titled "Quillet", and ends with
+// status 0 on Escape and on a close request. Also the start-up failure line.
+//
+// Other tests may share the display, so the window is found by the child's
+// process id, never by its title alone, and every wait is bounded.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "tests/support/display/sdl_x11_window.h"
+
+namespace {
+
+const char* const TYPE_SIZE_LINES = "u8 :1\nu16 :2\nu32 :4\nu64 :8\ni8 :1\ni16 :2\ni32 :4\ni64 :8\n";
+
+struct Child {
+    pid_t pid;
+    std::string out_path;
+    std::string err_path;
+};
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Starts the game from the repository root (where data/ is) with its output
+// going to files, and the environment changed as asked.
+Child start_quillet(const std::vector<std::pair<const char*, const char*>>& environment) {
+    static int serial = 0;
+    std::string stem =
+        ::testing::TempDir() + "quillet_startup_" + std::to_string(getpid()) + "_" + std::to_string(serial++);
+    Child child = {0, stem + ".out", stem + ".err"};
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (!freopen(child.out_path.c_str(), "wb", stdout) || !freopen(child.err_path.c_str(), "wb", stderr))
+            _exit(127);
+        if (chdir(QUILLET_SOURCE_DIR) != 0) _exit(127);
+        for (const auto& variable : environment) setenv(variable.first, variable.second, 1);
+        execl(QUILLET_EXECUTABLE, QUILLET_EXECUTABLE, (char*)nullptr);
+        _exit(127);
+    }
+    child.pid = pid;
+    return child;
+}
+
+// Waits at most `seconds` for the child to end; false if it is still running.
+bool wait_for_exit(pid_t pid, double seconds, int* status) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        pid_t done = waitpid(pid, status, WNOHANG);
+        if (done == pid) return true;
+        if (done < 0) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+void kill_if_running(pid_t pid) {
+    int status;
+    if (waitpid(pid, &status, WNOHANG) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+}
+
+std::string command_output(const std::string& command) {
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return output;
+    char buffer[256];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+    pclose(pipe);
+    return output;
+}
+
+// The child's window titled "Quillet", waiting up to `seconds` for it to
+// appear; 0 if it does not (or the child ends first).
+unsigned long find_window_of(pid_t pid, double seconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        int status;
+        if (waitpid(pid, &status, WNOHANG) != 0) return 0;
+        std::istringstream ids(
+            command_output("xdotool search --pid " + std::to_string(pid) + " 2>/dev/null"));
+        unsigned long id;
+        while (ids >> id) {
+            if (command_output("xdotool getwindowname " + std::to_string(id) + " 2>/dev/null") == "Quillet\n")
+                return id;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return 0;
+}
+
+class Startup : public ::testing::Test {
+   protected:
+    void TearDown() override {
+        if (child.pid > 0) kill_if_running(child.pid);
+    }
+    // Starts the game and waits for its window.
+    unsigned long start_and_find_window() {
+        child = start_quillet({{"SDL_AUDIODRIVER", "dummy"}});
+        return find_window_of(child.pid, 60.0);
+    }
+    Child child = {};
+};
+
+TEST_F(Startup, EscapeEndsTheGameWithStatusZeroAfterTheTypeSizeLines) {
+    unsigned long window = start_and_find_window();
+    ASSERT_NE(window, 0u) << "no window titled Quillet for the game's process";
+
+    // Held Escape is a fresh press in the next frame. Should another window
+    // on the shared display take the focus in between, SDL lets go of the key
+    // before the game sees it, so press again until the game ends.
+    std::string id = std::to_string(window);
+    int status = -1;
+    bool ended = false;
+    for (int attempt = 0; attempt < 10 && !ended; ++attempt) {
+        command_output("xdotool windowfocus " + id + " 2>/dev/null; xdotool keyup --window " + id +
+                       " Escape 2>/dev/null; xdotool keydown --window " + id + " Escape 2>/dev/null");
+        ended = wait_for_exit(child.pid, 3.0, &status);
+    }
+    ASSERT_TRUE(ended) << "still running after Escape";
+    child.pid = 0;
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << read_file(child.err_path);
+    EXPECT_EQ(read_file(child.out_path).rfind(TYPE_SIZE_LINES, 0), 0u) << read_file(child.out_path);
+}
+
+TEST_F(Startup, ACloseRequestEndsTheGameWithStatusZero) {
+    unsigned long window = start_and_find_window();
+    ASSERT_NE(window, 0u) << "no window titled Quillet for the game's process";
+
+    ASSERT_TRUE(request_window_close(window));
+    int status = -1;
+    ASSERT_TRUE(wait_for_exit(child.pid, 20.0, &status)) << "still running after the close request";
+    child.pid = 0;
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << read_file(child.err_path);
+    EXPECT_EQ(read_file(child.out_path).rfind(TYPE_SIZE_LINES, 0), 0u) << read_file(child.out_path);
+}
+
+TEST_F(Startup, TypeSizeLinesComeBeforeSdlAndAFailedStartSaysWhyInOneLine) {
+    child = start_quillet({{"SDL_VIDEODRIVER", "no_such_driver"}});
+    int status = -1;
+    ASSERT_TRUE(wait_for_exit(child.pid, 20.0, &status));
+    child.pid = 0;
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(read_file(child.out_path), TYPE_SIZE_LINES);
+    EXPECT_EQ(read_file(child.err_path), "Quillet could not start: SDL_Init: no_such_driver not available\n");
+}
+
+}  // namespace
