@@ -125,15 +125,16 @@ TEST_F(Startup, EscapeEndsTheGameWithStatusZeroAfterTheTypeSizeLines) {
     unsigned long window = start_and_find_window();
     ASSERT_NE(window, 0u) << "no window titled Quillet for the game's process";
 
-    // Held Escape is a fresh press in the next frame. Should another window
-    // on the shared display take the focus in between, SDL lets go of the key
-    // before the game sees it, so press again until the game ends.
+    // Held Escape is a fresh press in the next frame. The focus on a shared
+    // display follows the pointer, and SDL lets go of every key when its
+    // window loses the focus: should that happen before the game sees the
+    // press, press again (without taking the focus from anyone's window).
     std::string id = std::to_string(window);
     int status = -1;
     bool ended = false;
     for (int attempt = 0; attempt < 10 && !ended; ++attempt) {
-        command_output("xdotool windowfocus " + id + " 2>/dev/null; xdotool keyup --window " + id +
-                       " Escape 2>/dev/null; xdotool keydown --window " + id + " Escape 2>/dev/null");
+        command_output("xdotool keyup --window " + id + " Escape 2>/dev/null; xdotool keydown --window " +
+                       id + " Escape 2>/dev/null");
         ended = wait_for_exit(child.pid, 3.0, &status);
     }
     ASSERT_TRUE(ended) << "still running after Escape";
