@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <regex>
 #include <string>
 
 #include "audio/mixer.h"
@@ -25,13 +25,23 @@ struct Diagnostic {
 // Splits one red-tagged loader line into its parts; fails the test when the
 // output is not exactly one such line followed by an empty line.
 Diagnostic parse_diagnostic(const std::string& out) {
-    static const std::regex shape("^\x1b\\[0;31mERR:\x1b\\[0m \\((.+):([0-9]+): errno: ([^)]*)\\) (.*)\n\n$");
-    std::smatch m;
-    if (!std::regex_match(out, m, shape)) {
+    const std::string tag = "\x1b[0;31mERR:\x1b[0m (";
+    const std::string errno_label = ": errno: ";
+    size_t errno_at = out.find(errno_label);
+    size_t close_at = out.find(") ", errno_at == std::string::npos ? 0 : errno_at);
+    size_t line_at = out.rfind(':', errno_at == std::string::npos ? 0 : errno_at - 1);
+    bool shaped = out.compare(0, tag.size(), tag) == 0 && errno_at != std::string::npos &&
+                  close_at != std::string::npos && line_at != std::string::npos && line_at > tag.size() &&
+                  out.size() >= 2 && out.compare(out.size() - 2, 2, "\n\n") == 0 &&
+                  out.find('\n') == out.size() - 2;
+    std::string digits = shaped ? out.substr(line_at + 1, errno_at - line_at - 1) : "";
+    if (!shaped || digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) {
         ADD_FAILURE() << "not a loader diagnostic: '" << out << "'";
         return Diagnostic{};
     }
-    return Diagnostic{m[1], std::stoi(m[2]), m[3], m[4]};
+    return Diagnostic{out.substr(tag.size(), line_at - tag.size()), std::stoi(digits),
+                      out.substr(errno_at + errno_label.size(), close_at - errno_at - errno_label.size()),
+                      out.substr(close_at + 2, out.size() - 2 - close_at - 2)};
 }
 
 struct LoadResult {
@@ -262,7 +272,14 @@ TEST(LoadSound, FailuresPrintTheLoaderLineThenTheServiceLine) {
         std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(clip.sample_count, 0u) << c.path;
         EXPECT_EQ(clip.samples, nullptr) << c.path;
-        EXPECT_EQ(err, "Failed to load audio: '" + c.path + "'\n");
+        // A folder measures as an enormous file on some file systems; the
+        // sanitizers may add a line of their own about the refused malloc.
+        std::string line = "Failed to load audio: '" + c.path + "'\n";
+        if (c.path == folder) {
+            EXPECT_EQ(err.substr(err.size() - std::min(err.size(), line.size())), line);
+        } else {
+            EXPECT_EQ(err, line);
+        }
         if (c.loader_line) {
             parse_diagnostic(out);
         } else {
