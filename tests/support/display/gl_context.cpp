@@ -37,12 +37,12 @@ bool open_gl_context(GlContext* gl, int32_t width, int32_t height, std::string* 
     return true;
 }
 
+// SDL's video stays initialised: quitting it would unload the GL driver, and
+// LeakSanitizer could then no longer tell the driver's own lifetime
+// allocations (JIT-compiled shaders) from ours.
 void close_gl_context(GlContext* gl) {
     if (gl->context != nullptr) SDL_GL_DeleteContext(gl->context);
-    if (gl->window != nullptr) {
-        SDL_DestroyWindow(gl->window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
+    if (gl->window != nullptr) SDL_DestroyWindow(gl->window);
     *gl = GlContext{};
 }
 
