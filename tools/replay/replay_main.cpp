@@ -1,0 +1,67 @@
+// quillet_replay: replays an input recording headlessly and prints the hashes
+// of the final game state and of the command stream.
+//
+//   quillet_replay RECORDING [--repeat N] [--expect STATE_HASH COMMAND_HASH]
+//
+// --repeat runs the replay N times in this process and fails unless every run
+// gives the same hashes; --expect fails unless they are the given ones (hex).
+// Exit status 0 on success, 1 on a mismatch, 2 on a bad recording or usage.
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "tools/replay/replay_runner.h"
+
+int main(int argc, char** argv) {
+    const char* path = nullptr;
+    int repeat = 1;
+    bool expect = false;
+    uint64_t expected_state = 0, expected_commands = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (strcmp(argv[i], "--repeat") == 0 && i + 1 < argc) {
+            repeat = atoi(argv[++i]);
+        } else if (strcmp(argv[i], "--expect") == 0 && i + 2 < argc) {
+            expect = true;
+            expected_state = strtoull(argv[++i], nullptr, 16);
+            expected_commands = strtoull(argv[++i], nullptr, 16);
+        } else if (!path && argv[i][0] != '-') {
+            path = argv[i];
+        } else {
+            path = nullptr;
+            break;
+        }
+    }
+    if (!path || repeat < 1) {
+        fprintf(stderr, "usage: quillet_replay RECORDING [--repeat N] [--expect STATE_HASH COMMAND_HASH]\n");
+        return 2;
+    }
+    std::vector<RecordedFrame> frames;
+    char error[256];
+    if (!read_recording(path, &frames, error, sizeof error)) {
+        fprintf(stderr, "quillet_replay: %s\n", error);
+        return 2;
+    }
+    ReplayResult first{};
+    int status = 0;
+    for (int run = 0; run < repeat; ++run) {
+        ReplayResult r = replay_frames(frames);
+        if (run == 0) {
+            first = r;
+            printf("frames   %" PRIu64 " of %zu%s\n", r.frames_run, frames.size(),
+                   r.ended_by_game ? " (the game ended on the last)" : "");
+            printf("commands %" PRIu64 ", sounds %" PRIu64 "\n", r.command_count, r.sound_count);
+            printf("state    %016" PRIx64 "\n", r.state_hash);
+            printf("stream   %016" PRIx64 "\n", r.command_hash);
+        } else if (r.state_hash != first.state_hash || r.command_hash != first.command_hash) {
+            printf("run %d differs: state %016" PRIx64 ", stream %016" PRIx64 "\n", run + 1, r.state_hash,
+                   r.command_hash);
+            status = 1;
+        }
+    }
+    if (expect && (first.state_hash != expected_state || first.command_hash != expected_commands)) {
+        printf("expected state %016" PRIx64 ", stream %016" PRIx64 "\n", expected_state, expected_commands);
+        status = 1;
+    }
+    return status;
+}
