@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "audio/loadwav.h"
 #include "audio/mixer.h"
@@ -78,7 +79,7 @@ int run_platform(GameFrameFunction* game_frame) {
     printf("i64 :%d\n", (int)sizeof(int64_t));
 
     Platform* p = &platform;
-    *p = Platform{};
+    memset(p, 0, sizeof *p);
     if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) != 0) return start_up_failed("SDL_Init", SDL_GetError());
 
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
@@ -104,7 +105,7 @@ int run_platform(GameFrameFunction* game_frame) {
     open_audio_device();
     SDL_PauseAudio(0);
 
-    p->input = GameInput{};
+    memset(&p->input, 0, sizeof p->input);
     p->game_memory = (GameMemory*)calloc(1, GAME_MEMORY_SIZE);
     if (!p->game_memory) return start_up_failed("game memory", "out of memory for 33554432 bytes");
     p->services = PlatformServices{draw, play_sound, load_image, load_sound};

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -29,6 +28,17 @@ const Mapping MAPPINGS[] = {
     {SDLK_F12, offsetof(GameInput, key_f12)},
 };
 
+// Field by field: the records have padding after each ended_down.
+bool same_buttons(const GameInput& a, const GameInput& b) {
+    const ButtonState* x = &a.key_left;
+    const ButtonState* y = &b.key_left;
+    for (int i = 0; i < NAMED_BUTTON_COUNT + FUNCTION_KEY_COUNT; ++i) {
+        if (x[i].ended_down != y[i].ended_down || x[i].half_transitions != y[i].half_transitions)
+            return false;
+    }
+    return true;
+}
+
 ButtonState* button_at(GameInput* input, size_t offset) {
     return (ButtonState*)((unsigned char*)input + offset);
 }
@@ -43,7 +53,7 @@ TEST(Keyboard, EachOfTheTwentyOneKeyCodesDrivesItsOwnButtonOnly) {
         GameInput expected = {};
         button_at(&expected, m.button_offset)->ended_down = true;
         button_at(&expected, m.button_offset)->half_transitions = 1;
-        EXPECT_EQ(memcmp(&input, &expected, sizeof input), 0);
+        EXPECT_TRUE(same_buttons(input, expected));
     }
 }
 
@@ -59,7 +69,7 @@ TEST(Keyboard, KeysOutsideTheTableChangeNoButton) {
         apply_key_event(&input, SDL_KEYDOWN, key_code);
         apply_key_event(&input, SDL_KEYUP, key_code);
         GameInput untouched = {};
-        EXPECT_EQ(memcmp(&input, &untouched, sizeof input), 0);
+        EXPECT_TRUE(same_buttons(input, untouched));
     }
 }
 

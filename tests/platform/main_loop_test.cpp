@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "audio/loadwav.h"
@@ -271,6 +272,29 @@ TEST_F(MainLoop, F11DownAndUpWithinOneDrainDoesNotToggleAndIsNotConsumed) {
     EXPECT_EQ(f11_frames, (std::vector<F11Frame>{{false, false, 0}, {false, false, 2}, {false, false, 2}}));
 }
 
+// Field by field: the records have padding after each ended_down.
+bool same_buttons(const GameInput& a, const GameInput& b) {
+    const ButtonState* x = &a.key_left;
+    const ButtonState* y = &b.key_left;
+    for (int i = 0; i < NAMED_BUTTON_COUNT + FUNCTION_KEY_COUNT; ++i) {
+        if (x[i].ended_down != y[i].ended_down || x[i].half_transitions != y[i].half_transitions)
+            return false;
+    }
+    return true;
+}
+
+// The buttons that are not up with a zero count, as "index down/count".
+std::string moved_buttons(const GameInput& input) {
+    std::string text;
+    const ButtonState* b = &input.key_left;
+    for (int i = 0; i < NAMED_BUTTON_COUNT + FUNCTION_KEY_COUNT; ++i) {
+        if (b[i].ended_down || b[i].half_transitions)
+            text += std::to_string(i) + " " + std::to_string(b[i].ended_down) + "/" +
+                    std::to_string(b[i].half_transitions) + "; ";
+    }
+    return text;
+}
+
 struct XKeys {
     int calls;
     GameInput seen;
@@ -289,7 +313,7 @@ bool shift_z_and_space_from_the_server(GameMemory*, uint64_t, double, GameInput*
     // The first frame in which any button moved.
     x_keys.seen = *input;
     GameInput untouched = {};
-    return memcmp(input, &untouched, sizeof untouched) == 0 && x_keys.calls < 300;
+    return same_buttons(*input, untouched) && x_keys.calls < 300;
 }
 
 TEST_F(MainLoop, KeysFromTheServerReachTheirButtonsWhateverTheModifiers) {
@@ -298,8 +322,7 @@ TEST_F(MainLoop, KeysFromTheServerReachTheirButtonsWhateverTheModifiers) {
     // Shifted z is still z; Shift and Space drive nothing.
     GameInput expected = {};
     expected.key_z = {true, 1};
-    EXPECT_EQ(memcmp(&x_keys.seen, &expected, sizeof expected), 0)
-        << "z " << x_keys.seen.key_z.ended_down << "/" << x_keys.seen.key_z.half_transitions;
+    EXPECT_TRUE(same_buttons(x_keys.seen, expected)) << moved_buttons(x_keys.seen);
 }
 
 // --- ending the process --------------------------------------------------------

@@ -5,6 +5,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cstdio>
+
 namespace {
 
 bool x11_of(SDL_Window* window, Display** display, Window* xid) {
@@ -18,12 +20,29 @@ bool x11_of(SDL_Window* window, Display** display, Window* xid) {
 
 }  // namespace
 
+int last_x_error;
+int note_x_error(Display*, XErrorEvent* error) {
+    last_x_error = error->error_code;
+    return 0;
+}
+
 bool read_window_pixel(SDL_Window* window, int x, int y, uint32_t* rgb) {
     Display* display;
     Window xid;
     if (!x11_of(window, &display, &xid)) return false;
+    XSync(display, False);
+    last_x_error = 0;
+    XErrorHandler previous = XSetErrorHandler(note_x_error);
     XImage* image = XGetImage(display, xid, x, y, 1, 1, AllPlanes, ZPixmap);
-    if (!image) return false;
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    if (!image) {
+        XWindowAttributes a;
+        XGetWindowAttributes(display, xid, &a);
+        fprintf(stderr, "XGetImage failed: error %d, map_state %d, %d,%d %dx%d\n", last_x_error, a.map_state,
+                a.x, a.y, a.width, a.height);
+        return false;
+    }
     *rgb = (uint32_t)XGetPixel(image, 0, 0) & 0xFFFFFFu;
     XDestroyImage(image);
     return true;
