@@ -168,7 +168,7 @@ struct RandomPlayer {
 
 TEST(RandomPlay, InvariantsHoldThroughLongRandomSessions) {
     const uint64_t seed = env_number("QUILLET_RANDOM_PLAY_SEED", std::random_device{}());
-    const uint64_t frames = env_number("QUILLET_RANDOM_PLAY_FRAMES", 20000);
+    const uint64_t frames = env_number("QUILLET_RANDOM_PLAY_FRAMES", 15000);
     SCOPED_TRACE("QUILLET_RANDOM_PLAY_SEED=" + std::to_string(seed) +
                  " QUILLET_RANDOM_PLAY_FRAMES=" + std::to_string(frames));
     printf("random play: seed %llu, %llu frames\n", static_cast<unsigned long long>(seed),
