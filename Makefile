@@ -28,6 +28,13 @@ assets: configure
 clean:
 	rm -rf build build-*
 
+# Benchmarks: Release build with the bench/ programs in build-bench, then
+# the game beside its floor and peers under a display, as one table.
+bench: deps
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUILLET_BENCH=ON
+	cmake --build build-bench -j $(JOBS) --target bench_programs
+	scripts/with_display.sh scripts/bench.sh
+
 # Robustness: the whole suite under ASan+UBSan, the audio and reload tests
 # under TSan (build-asan, build-tsan), and the loader fuzzers (build-fuzz).
 sanitize: deps
