@@ -1,0 +1,96 @@
+// Simulation: the cost of the game itself, without a renderer behind it.
+//
+// BM_WholeFrameAtStart times one whole call of game_update_and_render at the
+// start of a game (playing, the player standing on the floor, dt 1/60 s),
+// with a draw service that only counts the commands: one fixed step plus the
+// scene's command stream. Its budget is the 16.7 ms of a 60 Hz frame.
+//
+// BM_FixedStep/G times one fixed step (the spatial index rebuilt, then
+// run_fixed_step) after G level generations: the first frame generates one,
+// and holding F3 on the title screen adds one more per frame, each adding the
+// same pickups and walkers again. G runs 1, 10, 100 and the largest count
+// that stays below the 32,768-record limit, to show that the cost per entity
+// stays flat and that a full store still steps well inside a frame.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+
+#include "bench/scripted_play.h"
+#include "game/fixed_step.h"
+#include "game/spatial_index.h"
+
+namespace {
+
+constexpr double FRAME_SECONDS = 1.0 / 60.0;
+
+// Playing, standing still at the start, without the z press that would
+// make the player jump.
+PlayedGame game_at_start(int generations) {
+    PlayedGame game = start_played_game();
+    use_counting_draw(&game);
+    if (generations > 1) {
+        set_button(&game.input.key_f3, true);
+        for (int g = 1; g < generations; ++g) run_game_frame(&game, FRAME_SECONDS);
+        set_button(&game.input.key_f3, false);
+        game.input.key_f3.half_transitions = 0;
+    }
+    game.state->mode = GameMode_Playing;
+    for (int f = 0; f < 60; ++f) run_game_frame(&game, FRAME_SECONDS);
+    return game;
+}
+
+void BM_WholeFrameAtStart(benchmark::State& state) {
+    static PlayedGame game = game_at_start(1);
+    uint64_t commands_before = counted_draw_commands();
+    float time_before = game.state->sim_time;
+    uint64_t frames = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(run_game_frame(&game, FRAME_SECONDS));
+        ++frames;
+    }
+    state.counters["entities"] = game.state->entity_count;
+    state.counters["draw_commands"] = (double)(counted_draw_commands() - commands_before) / (double)frames;
+    state.counters["steps"] = (double)(game.state->sim_time - time_before) / FRAME_SECONDS / (double)frames;
+}
+
+void BM_FixedStep(benchmark::State& state) {
+    static std::map<int, PlayedGame> games;
+    const int generations = (int)state.range(0);
+    if (!games.count(generations)) games[generations] = game_at_start(generations);
+    PlayedGame* game = &games[generations];
+    SpatialIndex index;
+    for (auto _ : state) {
+        build_spatial_index(&index, game->state);
+        run_fixed_step(game->state, &game->input, &game->services, &index);
+        benchmark::ClobberMemory();
+    }
+    // The same counters as the whole frame's: the CSV report needs them in
+    // every row.
+    state.counters["entities"] = game->state->entity_count;
+    state.counters["draw_commands"] = 0;
+    state.counters["steps"] = 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // One generation's records decide how many fit below the limit.
+    PlayedGame probe = start_played_game();
+    const int per_generation = (int)probe.state->entity_count - 3;
+    const int most = (MAX_ENTITIES - 3) / per_generation;
+    printf("one generation: %d entities; %d generations fill %d of %d records\n", per_generation, most,
+           3 + most * per_generation, MAX_ENTITIES);
+
+    benchmark::RegisterBenchmark("BM_WholeFrameAtStart", BM_WholeFrameAtStart)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_FixedStep", BM_FixedStep)
+        ->Arg(1)
+        ->Arg(10)
+        ->Arg(100)
+        ->Arg(most)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,113 @@
+// Start-up time: from just before a program is started to its first presented
+// frame, for the game and the floor, run alternately so that both see the
+// same machine.
+//
+//   quillet_bench_startup RUNS PROBE_LIBRARY GAME FLOOR
+//
+// Each run starts the program with the first-swap probe preloaded; the probe
+// writes the monotonic time right after the first SDL_GL_SwapWindow returns
+// and ends the process. One warm-up run of each is not counted (it fills the
+// file cache). Prints one line per program: "startup NAME median_ms min_ms
+// max_ms cpu_median_ms", where the last is the median of the process's own
+// user + system time up to its first frame (steadier than the wall clock on a
+// busy machine; the X server's share is in neither). The program's standard
+// output goes to /dev/null. Exits 1 when a run reports no frame.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr int PROBE_FD = 9;
+
+long long monotonic_ns() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (long long)now.tv_sec * 1000000000ll + now.tv_nsec;
+}
+
+struct Run {
+    double wall_ms;  // negative when no frame was reported
+    double cpu_ms;
+};
+
+Run one_run(const char* program) {
+    int fds[2];
+    if (pipe(fds) != 0) return Run{-1.0, 0.0};
+    const long long start = monotonic_ns();
+    pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        dup2(fds[1], PROBE_FD);
+        int null_fd = open("/dev/null", O_WRONLY);
+        if (null_fd >= 0) dup2(null_fd, 1);
+        execl(program, program, (char*)nullptr);
+        _exit(127);
+    }
+    close(fds[1]);
+    char line[64] = {};
+    ssize_t got = 0;
+    for (;;) {
+        ssize_t n = read(fds[0], line + got, sizeof line - 1 - (size_t)got);
+        if (n <= 0) break;
+        got += n;
+    }
+    close(fds[0]);
+    int status = 0;
+    rusage usage = {};
+    wait4(child, &status, 0, &usage);
+    double cpu_ms = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                    (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    if (got <= 0) return Run{-1.0, cpu_ms};
+    return Run{(double)(atoll(line) - start) / 1e6, cpu_ms};
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    size_t n = values.size();
+    return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 5) {
+        fprintf(stderr, "usage: %s RUNS PROBE_LIBRARY GAME FLOOR\n", argv[0]);
+        return 2;
+    }
+    const int runs = atoi(argv[1]);
+    setenv("LD_PRELOAD", argv[2], 1);
+    char fd_text[8];
+    snprintf(fd_text, sizeof fd_text, "%d", PROBE_FD);
+    setenv("QUILLET_FIRST_SWAP_FD", fd_text, 1);
+
+    const char* names[2] = {"quillet", "floor"};
+    const char* programs[2] = {argv[3], argv[4]};
+    std::vector<double> times[2];
+    std::vector<double> cpu_times[2];
+    for (int warm = 0; warm < 2; ++warm) one_run(programs[warm]);
+    for (int run = 0; run < runs; ++run) {
+        for (int p = 0; p < 2; ++p) {
+            Run r = one_run(programs[p]);
+            if (r.wall_ms < 0.0) {
+                fprintf(stderr, "startup: %s showed no frame\n", programs[p]);
+                return 1;
+            }
+            times[p].push_back(r.wall_ms);
+            cpu_times[p].push_back(r.cpu_ms);
+        }
+    }
+    for (int p = 0; p < 2; ++p) {
+        printf("startup %s %.2f %.2f %.2f %.2f\n", names[p], median(times[p]),
+               *std::min_element(times[p].begin(), times[p].end()),
+               *std::max_element(times[p].begin(), times[p].end()), median(cpu_times[p]));
+    }
+    return 0;
+}

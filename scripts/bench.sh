@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# Runs every benchmark and prints one table: Quillet's figure, its floor's or
+# peer's from the same run, and the ratio. Needs an X display (run it through
+# scripts/with_display.sh) and the Release build with -DQUILLET_BENCH=ON in
+# $BUILD (default build-bench); `make bench` does both. Run from the
+# repository root, so that the game finds data/.
+#
+#   STARTUP_RUNS (default 11)  runs of each program for the start-up median
+#   STEADY_SECONDS (default 10) length of the steady-state window
+#   BENCH_MIN_TIME (default 1)  Google Benchmark's --benchmark_min_time
+#
+# On a shared machine the wall clock is noisy, so the in-process figures are
+# the CPU time of the work (all threads for rendering, where llvmpipe draws on
+# worker threads); the wall-clock figures are printed beside them.
+set -euo pipefail
+BUILD=${BUILD:-build-bench}
+BENCH=$BUILD/bench
+STARTUP_RUNS=${STARTUP_RUNS:-11}
+STEADY_SECONDS=${STEADY_SECONDS:-10}
+BENCH_MIN_TIME=${BENCH_MIN_TIME:-1}
+OUT=$(mktemp -d)
+trap 'rm -rf "$OUT"' EXIT
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+
+echo "== Machine"
+date -u '+%Y-%m-%d %H:%M UTC'
+echo "cores: $(nproc); $(lscpu | sed -n 's/^Model name: *//p')"
+echo "Mesa: $(dpkg-query -W -f='${Version}' libgl1-mesa-dri 2>/dev/null || echo unknown); SDL $(pkg-config --modversion sdl2)"
+echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+echo "== 1. Start-up to the first presented frame ($STARTUP_RUNS runs each, alternating)"
+"$BENCH/quillet_bench_startup" "$STARTUP_RUNS" "$PWD/$BENCH/libquillet_first_swap_probe.so" \
+  "$PWD/$BUILD/quillet" "$PWD/$BENCH/quillet_bench_floor_window" | tee "$OUT/startup.txt"
+
+echo "== 2. Steady state: ${STEADY_SECONDS} s after 2 s of start-up, paced"
+# CPU share from the process's own utime + stime between two readings of
+# /proc/PID/stat; peak resident memory from /usr/bin/time -v at exit.
+clock_ticks=$(getconf CLK_TCK)
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+steady() {  # name, program, extra environment
+  local name=$1 program=$2
+  env $3 /usr/bin/time -v -o "$OUT/time_$name.txt" "$program" >/dev/null 2>&1 &
+  local timer=$!
+  local pid=""
+  for _ in $(seq 50); do
+    pid=$(pgrep -P "$timer" || true)
+    [ -n "$pid" ] && break
+    sleep 0.1
+  done
+  [ -n "$pid" ] || { echo "steady: $name did not start" >&2; return 1; }
+  sleep 1
+  if [ "$name" = quillet ]; then
+    # Leave the title screen: the game then steps its world every frame.
+    local window
+    window=$(xdotool search --pid "$pid" --name '^Quillet$' | head -1)
+    if [ -n "$window" ]; then
+      timeout 5 xdotool windowfocus --sync "$window" || true
+      xdotool keydown z && sleep 0.2 && xdotool keyup z
+    fi
+  fi
+  sleep 1
+  local t0 c0 t1 c1
+  t0=$(date +%s.%N); c0=$(cpu_ticks "$pid")
+  sleep "$STEADY_SECONDS"
+  t1=$(date +%s.%N); c1=$(cpu_ticks "$pid")
+  if [ "$name" = quillet ] && [ -n "${BENCH_SCREENSHOT:-}" ]; then import -window root "$BENCH_SCREENSHOT"; fi
+  kill -TERM "$pid"  # SIGINT is ignored by background jobs; SDL turns TERM into a quit event
+  wait "$timer" || true
+  local rss
+  rss=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$OUT/time_$name.txt")
+  awk -v n="$name" -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" -v hz="$clock_ticks" -v rss="$rss" \
+    'BEGIN { printf "steady %s %.2f %.1f\n", n, 100 * (c1 - c0) / hz / (t1 - t0), rss / 1024 }' |
+    tee -a "$OUT/steady.txt"
+}
+steady quillet "$PWD/$BUILD/quillet" ""
+steady floor "$PWD/$BENCH/quillet_bench_floor_window" "QUILLET_FLOOR_LOOP=1"
+
+for b in render simulation audio; do
+  echo "== $b"
+  "$BENCH/quillet_bench_$b" --benchmark_min_time="$BENCH_MIN_TIME" \
+    --benchmark_out="$OUT/$b.csv" --benchmark_out_format=csv 2>&1 | grep -v 'Library was built as DEBUG'
+done
+echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+echo
+echo "== Quillet beside its floor or peer (in-process times: CPU time of the work)"
+cat "$OUT/startup.txt" "$OUT/steady.txt" > "$OUT/all.txt"
+for b in render simulation audio; do
+  # name,iterations,real_time,cpu_time,unit,...,counters: keep name, real, cpu
+  # and the counters, under the benchmark's own name.
+  awk -F, 'NR > 1 && $1 ~ /^"BM_/ { gsub(/"/, "", $1); sub(/\/process_time$/, "", $1); printf "bench %s %s %s", $1, $3, $4;
+           for (i = 11; i <= NF; ++i) printf " %s", $i; printf "\n" }' "$OUT/$b.csv" >> "$OUT/all.txt"
+done
+awk '
+  $1 == "startup" { wall[$2] = $3; scpu[$2] = $6 }
+  $1 == "steady"  { share[$2] = $3; rss[$2] = $4 }
+  $1 == "bench"   { real[$2] = $3; cpu[$2] = $4; c1[$2] = $5; c2[$2] = $6; c3[$2] = $7; c4[$2] = $8 }
+  # Counters come in alphabetical order. Render: capsules, gl_draws, quads,
+  # quads_per_batch_draw. Simulation: draw_commands, entities, steps.
+  function row(what, ours, theirs, peer, fmt) {
+    printf "| %-46s | " fmt " | " fmt " %-22s | %6.3g |\n", what, ours, theirs, peer, ours / theirs
+  }
+  END {
+    print  "| Measure                                        |      Quillet |   Floor or peer                     |  Ratio |"
+    print  "|------------------------------------------------|--------------|-------------------------------------|--------|"
+    row("Start-up to first frame, wall, median (ms)", wall["quillet"], wall["floor"], "(floor program)", "%12.1f")
+    row("Start-up to first frame, CPU, median (ms)", scpu["quillet"], scpu["floor"], "(floor program)", "%12.1f")
+    row("Steady state, CPU share of one core (%)", share["quillet"], share["floor"], "(floor, same pacing)", "%12.2f")
+    row("Steady state, peak resident memory (MiB)", rss["quillet"], rss["floor"], "(floor, same pacing)", "%12.1f")
+    q = "BM_QuilletDrawFrame"; s = "BM_SdlRendererDrawFrame"
+    row("Render playing frame, all threads CPU (us)", cpu[q], cpu[s], "(SDL_Renderer opengl)", "%12.1f")
+    row("Render playing frame, wall (us)", real[q], real[s], "(SDL_Renderer opengl)", "%12.1f")
+    printf "| %-46s | %12.1f | %12s %-22s | %6s |\n", \
+      sprintf("Quads per quad-batch draw (%d quads, %d draws)", c3[q], c2[q]), c4[q], "-", "(not counted)", "-"
+    w = "BM_WholeFrameAtStart"
+    row(sprintf("Whole frame at start, %d commands (us)", c1[w]), cpu[w], 16666.7, "(60 Hz frame)", "%12.1f")
+    base = "BM_FixedStep/1"
+    n = 0
+    for (g in cpu) if (g ~ /^BM_FixedStep\//) order[++n] = g
+    for (i = 2; i <= n; ++i)  # by generation count; mawk has no sort
+      for (j = i; j > 1 && substr(order[j], 14) + 0 < substr(order[j - 1], 14) + 0; --j) {
+        t = order[j]; order[j] = order[j - 1]; order[j - 1] = t
+      }
+    for (i = 1; i <= n; ++i) {
+      g = order[i]; gens[g] = substr(g, 14) + 0
+      row(sprintf("Fixed step, %d generation(s), %d entities (us)", gens[g], c2[g]), cpu[g],
+          cpu[base] * c2[g] / c2[base], "(linear from 1 gen.)", "%12.1f")
+      last = g
+    }
+    row(sprintf("Fixed step, full store, %d entities (us)", c2[last]), cpu[last], 16666.7, "(60 Hz frame)", "%12.1f")
+    a = "BM_MixCallback16Voices"
+    row("Mix 2048 frames, 16 voices (us)", cpu[a], 42666.7, "(callback period)", "%12.1f")
+    row("Mix, per output frame (ns)", cpu[a] * 1000 / 2048, 20833.3, "(1/48000 s)", "%12.2f")
+  }' "$OUT/all.txt"
