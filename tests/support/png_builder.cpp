@@ -5,6 +5,8 @@
 
 #include "tests/support/wav_builder.h"
 
+// Static, so no other user of stb_image_write can clash with this copy.
+#define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
