@@ -23,6 +23,7 @@
 
 namespace {
 
+const unsigned long ESCAPE_KEYSYM = 0xFF1B;  // XK_Escape
 const char* const TYPE_SIZE_LINES = "u8 :1\nu16 :2\nu32 :4\nu64 :8\ni8 :1\ni16 :2\ni32 :4\ni64 :8\n";
 
 struct Child {
@@ -128,13 +129,13 @@ TEST_F(Startup, EscapeEndsTheGameWithStatusZeroAfterTheTypeSizeLines) {
     // Held Escape is a fresh press in the next frame. The focus on a shared
     // display follows the pointer, and SDL lets go of every key when its
     // window loses the focus: should that happen before the game sees the
-    // press, press again (without taking the focus from anyone's window).
-    std::string id = std::to_string(window);
+    // press, press again. The keys go to this window alone (not through
+    // XTEST, which would hand them to whichever window has the focus).
     int status = -1;
     bool ended = false;
     for (int attempt = 0; attempt < 10 && !ended; ++attempt) {
-        command_output("xdotool keyup --window " + id + " Escape 2>/dev/null; xdotool keydown --window " +
-                       id + " Escape 2>/dev/null");
+        send_key_to_x_window(window, ESCAPE_KEYSYM, false, false);
+        send_key_to_x_window(window, ESCAPE_KEYSYM, false, true);
         ended = wait_for_exit(child.pid, 3.0, &status);
     }
     ASSERT_TRUE(ended) << "still running after Escape";

@@ -319,10 +319,14 @@ bool shift_z_and_space_from_the_server(GameMemory*, uint64_t, double, GameInput*
 TEST_F(MainLoop, KeysFromTheServerReachTheirButtonsWhateverTheModifiers) {
     x_keys = XKeys{};
     EXPECT_EQ(run_platform(shift_z_and_space_from_the_server), 0);
-    // Shifted z is still z; Shift and Space drive nothing.
-    GameInput expected = {};
-    expected.key_z = {true, 1};
-    EXPECT_TRUE(same_buttons(x_keys.seen, expected)) << moved_buttons(x_keys.seen);
+    // Shifted z is still z; Shift and Space drive nothing. (Should the window
+    // lose the focus to another test's window meanwhile, SDL releases z at
+    // once, which leaves it up with a count of 2: still z's own button.)
+    GameInput pressed = {}, pressed_and_let_go = {};
+    pressed.key_z = {true, 1};
+    pressed_and_let_go.key_z = {false, 2};
+    EXPECT_TRUE(same_buttons(x_keys.seen, pressed) || same_buttons(x_keys.seen, pressed_and_let_go))
+        << moved_buttons(x_keys.seen);
 }
 
 // --- ending the process --------------------------------------------------------

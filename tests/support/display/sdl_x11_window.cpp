@@ -73,11 +73,7 @@ void move_window_externally(SDL_Window* window, int x, int y) {
     XSync(display, False);
 }
 
-void send_key_to_window(SDL_Window* window, unsigned long keysym, bool shift, bool press) {
-    Display* display;
-    Window xid;
-    if (!x11_of(window, &display, &xid)) return;
-    if (press) XSetInputFocus(display, xid, RevertToParent, CurrentTime);
+static void send_key(Display* display, Window xid, unsigned long keysym, bool shift, bool press) {
     XKeyEvent key = {};
     key.type = press ? KeyPress : KeyRelease;
     key.display = display;
@@ -93,6 +89,20 @@ void send_key_to_window(SDL_Window* window, unsigned long keysym, bool shift, bo
     event.xkey = key;
     XSendEvent(display, xid, True, press ? KeyPressMask : KeyReleaseMask, &event);
     XSync(display, False);
+}
+
+void send_key_to_window(SDL_Window* window, unsigned long keysym, bool shift, bool press) {
+    Display* display;
+    Window xid;
+    if (x11_of(window, &display, &xid)) send_key(display, xid, keysym, shift, press);
+}
+
+bool send_key_to_x_window(unsigned long xid, unsigned long keysym, bool shift, bool press) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    send_key(display, (Window)xid, keysym, shift, press);
+    XCloseDisplay(display);
+    return true;
 }
 
 bool request_window_close(unsigned long xid) {

@@ -23,11 +23,16 @@ void place_window_on_top(SDL_Window* window, int x, int y, int width, int height
 // server's notification, as it would then.
 void resize_window_externally(SDL_Window* window, int width, int height);
 void move_window_externally(SDL_Window* window, int x, int y);
-// Delivers a key press or release for an X keysym to the window, with Shift
-// held or not. A press first gives the window the input focus, since keys
-// only reach the focused window (and SDL lets go of every key it thinks is
-// down when its window loses the focus).
+// Delivers a key press or release for an X keysym straight to one window,
+// with Shift held or not, whichever window has the focus. Unlike XTEST (and
+// `xdotool key --window`, which switches to XTEST when its target has the
+// focus), the event cannot land in another program's window on a shared
+// display. The input focus is left alone: SDL lets go of every key it thinks
+// is down when its window loses the focus, so taking it would disturb others.
 void send_key_to_window(SDL_Window* window, unsigned long keysym, bool shift, bool press);
+// The same for the X window `xid` of another process, through a connection
+// of our own. False when the display cannot be opened.
+bool send_key_to_x_window(unsigned long xid, unsigned long keysym, bool shift, bool press);
 // Asks the X window `xid` to close as a window manager does (WM_DELETE_WINDOW),
 // through a connection of our own. False when the display cannot be opened.
 bool request_window_close(unsigned long xid);
