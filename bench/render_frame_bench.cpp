@@ -49,6 +49,7 @@ struct Bench {
     std::vector<DrawCommand> frame;
     int quads;
     int capsules;
+    int quad_runs;  // runs of consecutive quads of one slot, unbroken by other kinds
 };
 
 Bench bench;
@@ -132,6 +133,8 @@ void BM_QuilletDrawFrame(benchmark::State& state) {
     double draws = (double)(gl_draw_calls - calls_before) / (double)frames;
     state.counters["quads"] = bench.quads;
     state.counters["capsules"] = bench.capsules;
+    // The fewest batch draws the frame's order allows: one per run.
+    state.counters["quad_runs"] = bench.quad_runs;
     state.counters["gl_draws"] = draws;
     // Each capsule is one draw of its own; the rest are quad batches.
     state.counters["quads_per_batch_draw"] = bench.quads / (draws - bench.capsules);
@@ -147,6 +150,7 @@ void BM_SdlRendererDrawFrame(benchmark::State& state) {
     benchmark::DoNotOptimize(pixel);
     state.counters["quads"] = bench.quads;
     state.counters["capsules"] = bench.capsules;
+    state.counters["quad_runs"] = bench.quad_runs;
     // Not counted for the peer (SDL calls GL through its own pointers); the
     // CSV report needs every counter in every row.
     state.counters["gl_draws"] = 0;
@@ -199,9 +203,16 @@ bool set_up() {
     play_typical_session(&game);
     const RecordedFrame* recorded = recorded_frame();
     bench.frame = recorded->frame;
+    int32_t run_slot = -1;
     for (const DrawCommand& c : bench.frame) {
         bench.quads += c.kind == DrawCommandKind_TexturedQuad;
         bench.capsules += c.kind == DrawCommandKind_Capsule;
+        if (c.kind == DrawCommandKind_TexturedQuad) {
+            if (c.textured_quad.slot != run_slot) ++bench.quad_runs;
+            run_slot = c.textured_quad.slot;
+        } else {
+            run_slot = -1;
+        }
     }
     draw(recorded->uploads.data(), (int32_t)recorded->uploads.size());
 

@@ -75,9 +75,12 @@ steady() {  # name, program, extra environment
 steady quillet "$PWD/$BUILD/quillet" ""
 steady floor "$PWD/$BENCH/quillet_bench_floor_window" "QUILLET_FLOOR_LOOP=1"
 
+# Rendering on llvmpipe is the noisiest: take the median of five runs.
 for b in render simulation audio; do
   echo "== $b"
-  "$BENCH/quillet_bench_$b" --benchmark_min_time="$BENCH_MIN_TIME" \
+  extra=()
+  [ "$b" = render ] && extra=(--benchmark_repetitions=5 --benchmark_report_aggregates_only=true)
+  "$BENCH/quillet_bench_$b" --benchmark_min_time="$BENCH_MIN_TIME" "${extra[@]}" \
     --benchmark_out="$OUT/$b.csv" --benchmark_out_format=csv 2>&1 | grep -v 'Library was built as DEBUG'
 done
 echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -88,21 +91,24 @@ cat "$OUT/startup.txt" "$OUT/steady.txt" > "$OUT/all.txt"
 for b in render simulation audio; do
   # name,iterations,real_time,cpu_time,unit,...,counters: keep name, real, cpu
   # and the counters, under the benchmark's own name.
-  awk -F, 'NR > 1 && $1 ~ /^"BM_/ { gsub(/"/, "", $1); sub(/\/process_time$/, "", $1); printf "bench %s %s %s", $1, $3, $4;
+  awk -F, 'NR > 1 && $1 ~ /^"BM_/ && $1 !~ /_(mean|stddev|cv)"$/ {
+           gsub(/"/, "", $1); sub(/_median$/, "", $1); sub(/\/process_time$/, "", $1); printf "bench %s %s %s", $1, $3, $4;
            for (i = 11; i <= NF; ++i) printf " %s", $i; printf "\n" }' "$OUT/$b.csv" >> "$OUT/all.txt"
 done
 awk '
   $1 == "startup" { wall[$2] = $3; scpu[$2] = $6 }
   $1 == "steady"  { share[$2] = $3; rss[$2] = $4 }
-  $1 == "bench"   { real[$2] = $3; cpu[$2] = $4; c1[$2] = $5; c2[$2] = $6; c3[$2] = $7; c4[$2] = $8 }
-  # Counters come in alphabetical order. Render: capsules, gl_draws, quads,
-  # quads_per_batch_draw. Simulation: draw_commands, entities, steps.
+  $1 == "bench"   { real[$2] = $3; cpu[$2] = $4; c1[$2] = $5; c2[$2] = $6; c3[$2] = $7; c4[$2] = $8; c5[$2] = $9 }
+  # Counters come in alphabetical order. Render: capsules, gl_draws,
+  # quad_runs, quads, quads_per_batch_draw. Simulation: draw_commands,
+  # entities, steps.
   function row(what, ours, theirs, peer, fmt) {
-    printf "| %-46s | " fmt " | " fmt " %-22s | %6.3g |\n", what, ours, theirs, peer, ours / theirs
+    printf "| %-54s | " fmt " | " fmt " %-22s | %8.3g |\n", what, ours, theirs, peer, ours / theirs
   }
   END {
-    print  "| Measure                                        |      Quillet |   Floor or peer                     |  Ratio |"
-    print  "|------------------------------------------------|--------------|-------------------------------------|--------|"
+    printf "| %-54s | %12s | %-35s | %8s |\n", "Measure", "Quillet", "Floor or peer", "Ratio"
+    printf "|%s|%s|%s|%s|\n", "--------------------------------------------------------", "--------------",
+           "-------------------------------------", "----------"
     row("Start-up to first frame, wall, median (ms)", wall["quillet"], wall["floor"], "(floor program)", "%12.1f")
     row("Start-up to first frame, CPU, median (ms)", scpu["quillet"], scpu["floor"], "(floor program)", "%12.1f")
     row("Steady state, CPU share of one core (%)", share["quillet"], share["floor"], "(floor, same pacing)", "%12.2f")
@@ -110,10 +116,12 @@ awk '
     q = "BM_QuilletDrawFrame"; s = "BM_SdlRendererDrawFrame"
     row("Render playing frame, all threads CPU (us)", cpu[q], cpu[s], "(SDL_Renderer opengl)", "%12.1f")
     row("Render playing frame, wall (us)", real[q], real[s], "(SDL_Renderer opengl)", "%12.1f")
-    printf "| %-46s | %12.1f | %12s %-22s | %6s |\n", \
-      sprintf("Quads per quad-batch draw (%d quads, %d draws)", c3[q], c2[q]), c4[q], "-", "(not counted)", "-"
+    printf "| %-54s | %12.1f | %12s %-22s | %8s |\n", \
+      sprintf("Quads per batch draw (%d quads, %d GL draws)", c4[q], c2[q]), c5[q], "-", "(not counted)", "-"
+    row("Batch draws vs. runs of one texture in the frame", c2[q] - c1[q], c3[q], "(fewest possible)", "%12d")
     w = "BM_WholeFrameAtStart"
     row(sprintf("Whole frame at start, %d commands (us)", c1[w]), cpu[w], 16666.7, "(60 Hz frame)", "%12.1f")
+    # Linear growth shows as a flat cost per entity.
     base = "BM_FixedStep/1"
     n = 0
     for (g in cpu) if (g ~ /^BM_FixedStep\//) order[++n] = g
@@ -122,9 +130,9 @@ awk '
         t = order[j]; order[j] = order[j - 1]; order[j - 1] = t
       }
     for (i = 1; i <= n; ++i) {
-      g = order[i]; gens[g] = substr(g, 14) + 0
-      row(sprintf("Fixed step, %d generation(s), %d entities (us)", gens[g], c2[g]), cpu[g],
-          cpu[base] * c2[g] / c2[base], "(linear from 1 gen.)", "%12.1f")
+      g = order[i]
+      row(sprintf("Fixed step, %d gen., %d entities (ns per entity)", substr(g, 14) + 0, c2[g]),
+          cpu[g] * 1000 / c2[g], cpu[base] * 1000 / c2[base], "(1 generation)", "%12.1f")
       last = g
     }
     row(sprintf("Fixed step, full store, %d entities (us)", c2[last]), cpu[last], 16666.7, "(60 Hz frame)", "%12.1f")
