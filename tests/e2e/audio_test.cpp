@@ -85,6 +85,7 @@ class GameRun : public ::testing::Test {
     // Starts the game in `directory` with its output in files and waits for
     // its window; false when no window appears.
     bool start(const std::string& directory, const Environment& environment) {
+        window.clear();
         out_path = scratch_path("stdout.txt");
         err_path = scratch_path("stderr.txt");
         pid = fork();
@@ -205,17 +206,22 @@ TEST_F(GameRun, WithoutADataFolderTheGameRunsOnFallbacksInSilence) {
     std::string empty = scratch_path("empty");
     ASSERT_EQ(mkdir(empty.c_str(), 0700), 0);
     std::string capture = scratch_path("stream.raw");
-    ASSERT_TRUE(start(empty, {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", capture}}));
 
     // The jump still happens; its empty clip is refused. The game's standard
-    // output is a file, flushed only at the end, so tap a few times and look
-    // afterwards.
-    for (int i = 0; i < 4; ++i) {
-        tap("z");
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    // output is a file, flushed only when it ends, so the press can only be
+    // confirmed afterwards: a run whose keys were all lost to another
+    // window's focus is run again.
+    bool refused = false;
+    for (int run = 0; run < 3 && !refused; ++run) {
+        ASSERT_TRUE(start(empty, {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", capture}}));
+        for (int i = 0; i < 4; ++i) {
+            tap("z");
+            std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        }
+        ASSERT_EQ(quit(), 0) << read_file(err_path);
+        refused = read_file(out_path).find("Not playing audio chunk: no samples\n") != std::string::npos;
     }
-    EXPECT_EQ(quit(), 0);
-    EXPECT_NE(read_file(out_path).find("Not playing audio chunk: no samples\n"), std::string::npos);
+    EXPECT_TRUE(refused) << read_file(out_path);
 
     std::string err = read_file(err_path);
     for (const char* name : {"planet.png", "tile_01.png", "heart.png", "heart_container.png", "walker.png"}) {
