@@ -53,9 +53,9 @@ steady() {  # name, program, extra environment
     # Leave the title screen: the game then steps its world every frame.
     local window
     window=$(xdotool search --pid "$pid" --name '^Quillet$' | head -1)
+    # Sent to that window alone, leaving the focus to whoever has it.
     if [ -n "$window" ]; then
-      timeout 5 xdotool windowfocus --sync "$window" || true
-      xdotool keydown z && sleep 0.2 && xdotool keyup z
+      xdotool keydown --window "$window" z && sleep 0.2 && xdotool keyup --window "$window" z
     fi
   fi
   sleep 1
