@@ -3,6 +3,7 @@
 // same machine.
 //
 //   quillet_bench_startup RUNS PROBE_LIBRARY GAME FLOOR
+//   quillet_bench_startup --phases PHASES_PROBE_LIBRARY PROGRAM
 //
 // Each run starts the program with the first-swap probe preloaded; the probe
 // writes the monotonic time right after the first SDL_GL_SwapWindow returns
@@ -12,6 +13,10 @@
 // user + system time up to its first frame (steadier than the wall clock on a
 // busy machine; the X server's share is in neither). The program's standard
 // output goes to /dev/null. Exits 1 when a run reports no frame.
+//
+// With --phases it starts the program once with the phases probe preloaded
+// instead, which prints the start-up's timeline on standard error, counted
+// from just before the process was started.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -21,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -77,9 +83,29 @@ double median(std::vector<double> values) {
 
 }  // namespace
 
+// One run with the phases probe; its timeline goes to our standard error.
+int print_phases(const char* probe, const char* program) {
+    setenv("LD_PRELOAD", probe, 1);
+    char start[32];
+    snprintf(start, sizeof start, "%lld", monotonic_ns());
+    setenv("QUILLET_PHASES_T0", start, 1);
+    pid_t child = fork();
+    if (child == 0) {
+        int null_fd = open("/dev/null", O_WRONLY);
+        if (null_fd >= 0) dup2(null_fd, 1);
+        execl(program, program, (char*)nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 4 && strcmp(argv[1], "--phases") == 0) return print_phases(argv[2], argv[3]);
     if (argc != 5) {
-        fprintf(stderr, "usage: %s RUNS PROBE_LIBRARY GAME FLOOR\n", argv[0]);
+        fprintf(stderr, "usage: %s RUNS PROBE_LIBRARY GAME FLOOR\n       %s --phases PROBE_LIBRARY PROGRAM\n",
+                argv[0], argv[0]);
         return 2;
     }
     const int runs = atoi(argv[1]);

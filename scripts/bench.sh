@@ -31,6 +31,11 @@ echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "== 1. Start-up to the first presented frame ($STARTUP_RUNS runs each, alternating)"
 "$BENCH/quillet_bench_startup" "$STARTUP_RUNS" "$PWD/$BENCH/libquillet_first_swap_probe.so" \
   "$PWD/$BUILD/quillet" "$PWD/$BENCH/quillet_bench_floor_window" | tee "$OUT/startup.txt"
+# Where the time goes, one run each: what the game does beyond the floor.
+for program in "$BUILD/quillet" "$BENCH/quillet_bench_floor_window"; do
+  echo "-- phases of $(basename "$program")"
+  "$BENCH/quillet_bench_startup" --phases "$PWD/$BENCH/libquillet_startup_phases_probe.so" "$PWD/$program" 2>&1 || true
+done
 
 echo "== 2. Steady state: ${STEADY_SECONDS} s after 2 s of start-up, paced"
 # CPU share from the process's own utime + stime between two readings of
