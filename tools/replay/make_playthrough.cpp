@@ -1,7 +1,7 @@
 // quillet_make_playthrough: writes the committed play-through recording by
 // letting a small controller play the game instead of a person.
 //
-//   quillet_make_playthrough OUTPUT.qrec
+//   quillet_make_playthrough OUTPUT.qrec [EXPLORATION_ROUNDS] [SEED]
 //
 // The controller waits on the title, starts with z, then searches forward in
 // short segments of random key combinations, keeping the segment that scores
@@ -12,10 +12,12 @@
 // into the block itself, so a copy put back at the same address is whole).
 // The frames written are exactly those of the kept segments, through the same
 // format as quillet_record writes, so quillet_replay reproduces the run.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "game/game_state.h"
@@ -40,6 +42,7 @@ struct Segment {
     int x;  // 0 up, 1 held, 2 tapped at the start
     int frames;
     double dt;
+    bool climb;  // throw the anchor up, let it land, then pull on the tether
 };
 
 struct Session {
@@ -67,6 +70,20 @@ bool frame(Session* s, double dt, bool record) {
 }
 
 void play_segment(Session* s, const Segment& g, bool record) {
+    if (g.climb) {
+        for (int i = 0; i < g.frames; ++i) {
+            bool throwing = i < 2, pulling = i >= 45;
+            set_key(&s->input.key_up, throwing);
+            set_key(&s->input.key_x, throwing || pulling);
+            set_key(&s->input.key_left, pulling && g.left);
+            set_key(&s->input.key_right, pulling && g.right);
+            set_key(&s->input.key_z, false);
+            set_key(&s->input.key_down, false);
+            set_key(&s->input.key_s, false);
+            frame(s, g.dt, record);
+        }
+        return;
+    }
     for (int i = 0; i < g.frames; ++i) {
         set_key(&s->input.key_left, g.left);
         set_key(&s->input.key_right, g.right);
@@ -92,6 +109,10 @@ Segment random_segment(Rng* rng) {
     g.x = rng->below(4) == 0 ? 1 + rng->below(2) : 0;
     g.frames = 10 + rng->below(20);
     g.dt = dts[rng->below(6)];
+    if (rng->below(3) == 0) {
+        g.climb = true;
+        g.frames = 60 + rng->below(60);
+    }
     return g;
 }
 
@@ -115,8 +136,13 @@ enum Goal { Goal_Climb, Goal_Walker, Goal_Die };
 double score(GameState* state, Goal goal, int hearts_before) {
     Entity* p = player_of(state);
     if (!p) return -1e9;
-    if (goal == Goal_Climb) return p->body.y;
-    double s = -nearest_walker(state, p);
+    // Height only counts where the player rests (standing or hanging): a
+    // line that is high in mid-air is about to fall.
+    bool resting = fabsf(p->body.vy) < 0.01f;
+    if (goal == Goal_Climb)
+        return p->body.y - (resting ? 0.0 : 4.0) + 0.25 * p->player.anchor->body.y + 2.0 * p->player.hearts -
+               (state->mode == GameMode_Dead ? 1e6 : 0.0);
+    double s = -nearest_walker(state, p) - 10.0 * p->player.hearts;
     if (p->player.hearts < hearts_before) s += 100.0 * (hearts_before - p->player.hearts);
     if (state->mode == GameMode_Dead) s += 1000.0;
     return s;
@@ -125,58 +151,149 @@ double score(GameState* state, Goal goal, int hearts_before) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        fprintf(stderr, "usage: quillet_make_playthrough OUTPUT.qrec\n");
+    if (argc < 2 || argc > 4) {
+        fprintf(stderr, "usage: quillet_make_playthrough OUTPUT.qrec [EXPLORATION_ROUNDS] [SEED]\n");
         return 2;
     }
+    const int exploration_rounds = argc > 2 ? atoi(argv[2]) : 6000;
     Session s{};
     s.block = static_cast<uint8_t*>(calloc(1, GAME_MEMORY_SIZE));
-    uint8_t* saved = static_cast<uint8_t*>(malloc(GAME_MEMORY_SIZE));
-    if (!s.block || !saved) return 1;
+    if (!s.block) return 1;
     s.state = reinterpret_cast<GameState*>(s.block);
     s.services = replay_services_reset(s.block);
-    Rng rng{20261215};
+    Rng rng{argc > 3 ? strtoull(argv[3], nullptr, 0) : 7ull};
 
     // The title screen, then z.
     for (int i = 0; i < 45; ++i) frame(&s, 1.0 / 60, true);
-    play_segment(&s, Segment{false, false, false, false, false, 1, 0, 12, 1.0 / 60}, true);
+    play_segment(&s, Segment{false, false, false, false, false, 1, 0, 12, 1.0 / 60, false}, true);
 
-    Goal goal = Goal_Climb;
-    int walker_hits = 0;
-    const char* names[] = {"climb", "walker", "die"};
-    for (int round = 0; round < 400 && s.state->mode != GameMode_Dead; ++round) {
+    // Exploration by archive: the places where the player has come to rest
+    // (one column by half a row each) are kept with the shortest play that
+    // reached them. Each round picks a kept place, favouring high and little
+    // tried ones, plays a few random segments from it and keeps every new
+    // place reached. A hurt next to a walker ends the climb; from there a
+    // beam of tries seeks the walkers until the last heart is gone. Only the
+    // GameState part of the block is in use, so only that is copied.
+    struct Line {
+        std::vector<uint8_t> state;
+        GameInput input;
+        std::vector<RecordedFrame> frames;
+        double score;
+        int walker_hits;
+        int tries;
+    };
+    const size_t state_bytes = sizeof(GameState);
+    auto capture = [&](Line* line) {
+        line->state.assign(s.block, s.block + state_bytes);
+        line->input = s.input;
+        line->frames = s.frames;
+    };
+    auto restore = [&](const Line& line) {
+        memcpy(s.block, line.state.data(), state_bytes);
+        s.input = line.input;
+        s.frames = line.frames;
+    };
+    auto walker_hurt = [&](int hearts_before) {
         Entity* p = player_of(s.state);
-        int hearts = p->player.hearts;
-        GameInput saved_input = s.input;
-        memcpy(saved, s.block, GAME_MEMORY_SIZE);
-        Segment best{};
-        double best_score = -1e18;
-        for (int attempt = 0; attempt < 24; ++attempt) {
-            Segment g = random_segment(&rng);
-            play_segment(&s, g, false);
-            double sc = score(s.state, goal, hearts);
-            if (sc > best_score) best_score = sc, best = g;
-            memcpy(s.block, saved, GAME_MEMORY_SIZE);
-            s.input = saved_input;
+        return p->player.hearts < hearts_before && nearest_walker(s.state, p) < 3.0f;
+    };
+    std::map<std::pair<int, int>, Line> archive;
+    Line start{};
+    capture(&start);
+    start.walker_hits = 0;
+    archive[{0, 0}] = start;
+    Line hurt{};
+    bool found_walker = false;
+    for (int round = 0; round < exploration_rounds && !found_walker; ++round) {
+        // Pick: the highest rows first, with fewer tries preferred.
+        Line* pick = nullptr;
+        double best = -1e18;
+        for (auto& entry : archive) {
+            double w = entry.first.second * 1.0 - 2.0 * sqrt(entry.second.tries) + rng.below(100) * 0.03;
+            if (w > best) best = w, pick = &entry.second;
         }
-        play_segment(&s, best, true);
-        p = player_of(s.state);
-        if (goal == Goal_Climb && p->body.y > 12.0f) goal = Goal_Walker;
-        if (goal != Goal_Climb && p->player.hearts < hearts && nearest_walker(s.state, p) < 3.0f) {
-            walker_hits += 1;
-            goal = Goal_Die;
+        pick->tries += 1;
+        restore(*pick);
+        for (int segment = 0; segment < 3 && !found_walker; ++segment) {
+            Entity* p = player_of(s.state);
+            int hearts = p->player.hearts;
+            play_segment(&s, random_segment(&rng), true);
+            if (s.state->mode == GameMode_Dead) break;
+            p = player_of(s.state);
+            if (walker_hurt(hearts)) {
+                capture(&hurt);
+                hurt.walker_hits = 1;
+                found_walker = true;
+                break;
+            }
+            if (fabsf(p->body.vy) > 0.01f || p->player.hearts < 3) continue;
+            std::pair<int, int> place{static_cast<int>(p->body.x), static_cast<int>(p->body.y * 2)};
+            auto it = archive.find(place);
+            if (it == archive.end() || it->second.frames.size() > s.frames.size()) {
+                Line line{};
+                capture(&line);
+                if (it != archive.end()) line.tries = it->second.tries;
+                archive[place] = std::move(line);
+            }
         }
-        fprintf(stderr, "round %3d goal %-6s frames %5zu player (%.2f, %.2f) hearts %d mode %d\n", round,
-                names[goal], s.frames.size(), p->body.x, p->body.y, p->player.hearts, s.state->mode);
+        if (round % 50 == 0) {
+            int top = 0;
+            for (auto& entry : archive) top = std::max(top, entry.first.second / 2);
+            fprintf(stderr, "round %5d: %zu places, highest row %d\n", round, archive.size(), top);
+        }
     }
-    if (s.state->mode != GameMode_Dead) {
+    if (!found_walker) {
+        // No walker within reach of the search: go on from the highest place
+        // reached and die some other way (long falls).
+        fprintf(stderr, "the controller never reached a walker; dying from the highest place instead\n");
+        auto highest = archive.begin();
+        for (auto it = archive.begin(); it != archive.end(); ++it)
+            if (it->first.second > highest->first.second) highest = it;
+        hurt = highest->second;
+        hurt.walker_hits = 0;
+    }
+    archive.clear();
+    std::vector<Line> beam(1, hurt);
+    restore(hurt);
+    Goal goal = Goal_Die;
+    const char* names[] = {"climb", "walker", "die"};
+    bool died = false;
+    for (int round = 0; round < 2000 && !died; ++round) {
+        std::vector<Line> next;
+        for (const Line& line : beam) {
+            for (int attempt = 0; attempt < 6; ++attempt) {
+                restore(line);
+                Entity* p = player_of(s.state);
+                int hearts = p->player.hearts;
+                play_segment(&s, random_segment(&rng), true);
+                Line out;
+                capture(&out);
+                out.walker_hits = line.walker_hits + (walker_hurt(hearts) ? 1 : 0);
+                out.score = score(s.state, goal, hearts) + 50.0 * out.walker_hits;
+                if (s.state->mode == GameMode_Dead) out.score += 1e6;
+                next.push_back(std::move(out));
+            }
+        }
+        std::sort(next.begin(), next.end(), [](const Line& a, const Line& b) { return a.score > b.score; });
+        next.resize(std::min<size_t>(next.size(), 6));
+        beam = std::move(next);
+        restore(beam[0]);
+        Entity* p = player_of(s.state);
+        died = s.state->mode == GameMode_Dead;
+        fprintf(stderr,
+                "round %3d goal %-6s frames %5zu player (%.2f, %.2f) hearts %d walker hits %d mode %d\n",
+                round, names[goal], s.frames.size(), p->body.x, p->body.y, p->player.hearts,
+                beam[0].walker_hits, s.state->mode);
+    }
+    int walker_hits = beam[0].walker_hits;
+    if (!died) {
         fprintf(stderr, "the controller did not die within its rounds\n");
         return 1;
     }
     // The death screen counts down on real time; then the rebuild and a little
     // play, a reload (F5), and Escape.
     for (int i = 0; i < 200; ++i) frame(&s, 1.0 / 60, true);
-    play_segment(&s, Segment{false, true, false, false, false, 0, 0, 30, 1.0 / 60}, true);
+    play_segment(&s, Segment{false, true, false, false, false, 0, 0, 30, 1.0 / 60, false}, true);
     set_key(&s.input.key_f5, true);
     frame(&s, 1.0 / 60, true);
     set_key(&s.input.key_f5, false);
@@ -192,7 +309,6 @@ int main(int argc, char** argv) {
     }
     fprintf(stderr, "%zu frames, %d walker hits, ended by Escape: %s\n", s.frames.size(), walker_hits,
             s.ended ? "yes" : "no");
-    free(saved);
     free(s.block);
     return 0;
 }

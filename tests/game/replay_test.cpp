@@ -1,0 +1,168 @@
+// Deterministic replay: the recording format keeps every frame exactly and
+// refuses damaged files, and the committed play-through (title, climbing, a
+// walker's hit, a death and the rebuild) replays to its recorded hashes, the same
+// on every run.
+//
+// After a deliberate change of the game's behaviour the expected hashes change
+// too: rewrite tests/data/playthrough.expected from `quillet_replay`'s output
+// (or regenerate the recording with quillet_make_playthrough).
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "tools/replay/input_recording.h"
+#include "tools/replay/replay_runner.h"
+
+namespace {
+
+const std::string PLAYTHROUGH = std::string(QUILLET_SOURCE_DIR) + "/tests/data/playthrough.qrec";
+const std::string EXPECTED = std::string(QUILLET_SOURCE_DIR) + "/tests/data/playthrough.expected";
+
+std::vector<RecordedFrame> load_playthrough() {
+    std::vector<RecordedFrame> frames;
+    char error[256] = "";
+    EXPECT_TRUE(read_recording(PLAYTHROUGH.c_str(), &frames, error, sizeof error)) << error;
+    return frames;
+}
+
+bool same_input(const GameInput& a, const GameInput& b) {
+    const ButtonState* x = reinterpret_cast<const ButtonState*>(&a);
+    const ButtonState* y = reinterpret_cast<const ButtonState*>(&b);
+    for (int i = 0; i < 21; ++i)
+        if (x[i].ended_down != y[i].ended_down || x[i].half_transitions != y[i].half_transitions)
+            return false;
+    return true;
+}
+
+TEST(Recording, FramesSurviveEncodingBitForBit) {
+    std::vector<RecordedFrame> frames(3);
+    memset(frames.data(), 0, frames.size() * sizeof(RecordedFrame));
+    frames[0].dt = 1.0 / 60;
+    frames[1].dt = 0.0;
+    frames[1].input.key_z = ButtonState{true, 3};
+    frames[1].input.key_f12 = ButtonState{true, -7};
+    frames[2].dt = 2.75e-7;
+    frames[2].input.key_left = ButtonState{false, 2};
+    std::vector<uint8_t> bytes = encode_recording(frames);
+    ASSERT_EQ(bytes.size(), RECORDING_HEADER_BYTES + 3 * RECORDING_FRAME_BYTES);
+    EXPECT_EQ(memcmp(bytes.data(), "QREC\1\0\0\0\25\0\0\0", 12), 0);
+
+    std::vector<RecordedFrame> back;
+    char error[128];
+    ASSERT_TRUE(parse_recording(bytes.data(), bytes.size(), &back, error, sizeof error)) << error;
+    ASSERT_EQ(back.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(memcmp(&back[i].dt, &frames[i].dt, sizeof(double)), 0);
+        EXPECT_TRUE(same_input(back[i].input, frames[i].input)) << "frame " << i;
+    }
+}
+
+TEST(Recording, DamagedFilesAreRefusedWithAReason) {
+    std::vector<RecordedFrame> frames(2);
+    memset(frames.data(), 0, frames.size() * sizeof(RecordedFrame));
+    const std::vector<uint8_t> good = encode_recording(frames);
+    struct Case {
+        const char* what;
+        size_t offset;  // byte to change, or SIZE_MAX to cut the last byte
+        uint8_t value;
+        const char* reason;
+    };
+    for (const Case& c :
+         {Case{"magic", 0, 'X', "no QREC header"}, Case{"version", 4, 2, "unsupported"},
+          Case{"button count", 8, 20, "unsupported"}, Case{"cut short", SIZE_MAX, 0, "inside a frame"},
+          Case{"bad flag", RECORDING_HEADER_BYTES + 8, 2, "not 0 or 1"}}) {
+        std::vector<uint8_t> bytes = good;
+        if (c.offset == SIZE_MAX)
+            bytes.pop_back();
+        else
+            bytes[c.offset] = c.value;
+        std::vector<RecordedFrame> back;
+        char error[128] = "";
+        EXPECT_FALSE(parse_recording(bytes.data(), bytes.size(), &back, error, sizeof error)) << c.what;
+        EXPECT_NE(strstr(error, c.reason), nullptr) << c.what << ": " << error;
+        EXPECT_TRUE(back.empty()) << c.what;
+    }
+    std::vector<RecordedFrame> back;
+    char error[128] = "";
+    EXPECT_FALSE(parse_recording(good.data(), 5, &back, error, sizeof error));
+}
+
+TEST(Replay, ThePlaythroughShowsTitleClimbWalkerHitDeathAndRebuild) {
+    std::vector<RecordedFrame> frames = load_playthrough();
+    ASSERT_FALSE(frames.empty());
+    std::vector<uint8_t> block(GAME_MEMORY_SIZE, 0);
+    GameState* state = reinterpret_cast<GameState*>(block.data());
+    PlatformServices services = replay_services_reset(block.data());
+    bool saw_title = false, saw_playing = false, saw_dead = false, rebuilt = false, ended = false;
+    int walker_hits = 0, last_hearts = 3;
+    float highest = 0.0f;
+    for (const RecordedFrame& f : frames) {
+        GameInput input = f.input;
+        ended = !game_update_and_render(reinterpret_cast<GameMemory*>(block.data()), GAME_MEMORY_SIZE, f.dt,
+                                        &input, &services);
+        if (ended) break;
+        Entity* player = state->kind_lists[EntityKind_Player - 1];
+        ASSERT_NE(player, nullptr);
+        saw_title |= state->mode == GameMode_Title && !saw_playing;
+        saw_playing |= state->mode == GameMode_Playing;
+        if (state->mode == GameMode_Dead) saw_dead = true;
+        if (saw_dead && state->mode == GameMode_Playing && player->player.hearts == 3) rebuilt = true;
+        if (!saw_dead && player->body.y > highest) highest = player->body.y;
+        // A heart lost right next to a walker.
+        if (!saw_dead && player->player.hearts < last_hearts) {
+            for (uint32_t i = 0; i < state->entity_count; ++i) {
+                const Entity& w = state->entities[i];
+                if (w.kind == EntityKind_Walker && fabsf(w.body.x - player->body.x) < 2.0f &&
+                    fabsf(w.body.y - player->body.y) < 2.0f) {
+                    walker_hits += 1;
+                    break;
+                }
+            }
+        }
+        last_hearts = player->player.hearts;
+    }
+    EXPECT_TRUE(saw_title);
+    EXPECT_TRUE(saw_playing);
+    EXPECT_GT(highest, 20.0f) << "no climbing";
+    EXPECT_GE(walker_hits, 1) << "no heart lost to a walker";
+    EXPECT_TRUE(saw_dead);
+    EXPECT_TRUE(rebuilt);
+    EXPECT_TRUE(ended) << "the recording ends with Escape";
+}
+
+TEST(Replay, ThePlaythroughReplaysToItsHashesTheSameEveryTime) {
+    std::vector<RecordedFrame> frames = load_playthrough();
+    ASSERT_FALSE(frames.empty());
+    std::ifstream expected_file(EXPECTED);
+    std::string state_word, stream_word, state_hex, stream_hex;
+    ASSERT_TRUE(expected_file >> state_word >> state_hex >> stream_word >> stream_hex) << EXPECTED;
+    const uint64_t expected_state = strtoull(state_hex.c_str(), nullptr, 16);
+    const uint64_t expected_stream = strtoull(stream_hex.c_str(), nullptr, 16);
+
+    ReplayResult first = replay_frames(frames);
+    ReplayResult second = replay_frames(frames);
+    char got[80];
+    snprintf(got, sizeof got, "state %016" PRIx64 "\nstream %016" PRIx64, first.state_hash,
+             first.command_hash);
+    EXPECT_EQ(first.state_hash, expected_state) << "replay gave:\n" << got;
+    EXPECT_EQ(first.command_hash, expected_stream) << "replay gave:\n" << got;
+    EXPECT_EQ(second.state_hash, first.state_hash);
+    EXPECT_EQ(second.command_hash, first.command_hash);
+    EXPECT_EQ(second.command_count, first.command_count);
+    EXPECT_TRUE(first.ended_by_game);
+
+    // The hashes see the input: two frames fewer is another run.
+    frames.pop_back();
+    frames.pop_back();
+    ReplayResult shorter = replay_frames(frames);
+    EXPECT_NE(shorter.state_hash, first.state_hash);
+    EXPECT_NE(shorter.command_hash, first.command_hash);
+}
+
+}  // namespace
