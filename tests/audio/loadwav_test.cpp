@@ -246,6 +246,8 @@ TEST(LoadWav, AStreamNotAtItsStartIsReadShortAndRejected) {
 }
 
 TEST(LoadWavDeathTest, ANullStreamIsAnAssertion) {
+    // Other tests of this program start threads; re-run the program for the death.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(load_wav(nullptr), "file != NULL");
 }
 
