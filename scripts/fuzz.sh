@@ -3,7 +3,12 @@
 # each for a bounded time (seconds, first argument, default 60). The seeds in
 # fuzz/corpus/ are read only; what the fuzzers learn stays in build-fuzz.
 # A crash leaves its input in build-fuzz/ (crash-*, oom-*, timeout-*) and
-# fails the run.
+# fails the run. Inputs that once found a fault live in fuzz/regressions/ and
+# are run first, every time.
+#
+# An allocation above 512 MiB counts as a fault: the largest image the loader
+# accepts (16 Mi pixels) needs far less, so more means the decoder trusted a
+# length from the file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -18,11 +23,21 @@ for name in wav png; do
   exe=build-fuzz/${name}_loader_fuzz
   work=build-fuzz/corpus-$name
   mkdir -p "$work"
+  regressions=(fuzz/regressions/$name/*)
+  if [ -e "${regressions[0]}" ]; then
+    echo "== ${name}_loader_fuzz on ${#regressions[@]} regression input(s)"
+    if ! "$exe" -malloc_limit_mb=512 -rss_limit_mb=2048 -timeout=10 -close_fd_mask=3 "${regressions[@]}" \
+         >"build-fuzz/${name}_regressions.log" 2>&1; then
+      grep -E '^(==[0-9]+==|SUMMARY)|Running: ' "build-fuzz/${name}_regressions.log" >&2 || true
+      echo "${name}_loader_fuzz FAILED on a regression input; see build-fuzz/${name}_regressions.log" >&2
+      status=1
+    fi
+  fi
   echo "== ${name}_loader_fuzz for ${seconds}s"
   # Stdout and stderr of the loaders are closed (they print a line per
   # rejected file); libFuzzer's own report still comes through.
   if ! (cd build-fuzz && "./${name}_loader_fuzz" "corpus-$name" "../fuzz/corpus/$name" \
-          -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -timeout=10 \
+          -max_total_time="$seconds" -max_len=65536 -malloc_limit_mb=512 -rss_limit_mb=2048 -timeout=10 \
           -close_fd_mask=3 -print_final_stats=1 2>&1 | tee "${name}_fuzz.log" |
           grep -E '^(Done|INFO: seed corpus|stat::number_of_executed_units|==[0-9]+==|SUMMARY|artifact_prefix|Test unit written)' ); then
     :
