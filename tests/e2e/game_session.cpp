@@ -161,7 +161,10 @@ bool GameSession::start(const std::string& directory,
         setenv("DISPLAY", display.c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         for (const auto& variable : env) setenv(variable.first.c_str(), variable.second.c_str(), 1);
-        execl(QUILLET_EXECUTABLE, QUILLET_EXECUTABLE, (char*)nullptr);
+        std::vector<char*> argv{const_cast<char*>(executable.c_str())};
+        for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(executable.c_str(), argv.data());
         _exit(127);
     }
     // The window with the child's process id and the game's title.

@@ -57,6 +57,9 @@ struct GameSession {
     // defaults to "dummy") and waits for its window; false if none appears.
     bool start(const std::string& directory,
                const std::vector<std::pair<std::string, std::string>>& env = {});
+    // The program start() runs, with its arguments: the game unless changed.
+    std::string executable = QUILLET_EXECUTABLE;
+    std::vector<std::string> arguments;
     // Runs a shell command with DISPLAY set to this session's server.
     std::string run(const std::string& command) const;
 
