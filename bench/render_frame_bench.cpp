@@ -15,6 +15,12 @@
 // The renderer's glDrawArrays calls are counted through the linker's
 // --wrap, to report quads per draw call. With QUILLET_BENCH_DUMP=DIR both
 // frames are also written as DIR/render_quillet.ppm and DIR/render_sdl.ppm.
+//
+// For counting instructions instead of time (valgrind --tool=callgrind, which
+// also counts llvmpipe's threads), QUILLET_BENCH_FRAMES=N with
+// QUILLET_BENCH_SIDE=quillet or sdl draws N frames of that side and exits
+// without running the benchmarks; the difference between two values of N,
+// divided by their difference, is the instruction count of one frame.
 #include <GL/glew.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -22,6 +28,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -261,6 +268,24 @@ int main(int argc, char** argv) {
     // readies textures, which no later frame repeats.
     const char* dir = getenv("QUILLET_BENCH_DUMP");
     dump_frames(dir ? dir : nullptr);
+    if (const char* frames = getenv("QUILLET_BENCH_FRAMES")) {
+        const char* side = getenv("QUILLET_BENCH_SIDE");
+        const bool peer = side && strcmp(side, "sdl") == 0;
+        uint32_t pixel = 0;
+        SDL_Rect one = {WIDTH / 2, HEIGHT / 2, 1, 1};
+        if (!peer) SDL_GL_MakeCurrent(bench.game_window, bench.game_context);
+        for (int i = atoi(frames); i > 0; --i) {
+            if (peer) {
+                peer_draw_frame();
+                SDL_RenderReadPixels(bench.peer, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
+            } else {
+                game_draw_frame();
+                glReadPixels(WIDTH / 2, HEIGHT / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &pixel);
+            }
+        }
+        printf("drew %s frames of %s\n", frames, peer ? "sdl" : "quillet");
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

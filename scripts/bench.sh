@@ -8,6 +8,9 @@
 #   STARTUP_RUNS (default 11)  runs of each program for the start-up median
 #   STEADY_SECONDS (default 10) length of the steady-state window
 #   BENCH_MIN_TIME (default 1)  Google Benchmark's --benchmark_min_time
+#   BENCH_CALLGRIND (default 1) also count the instructions of one rendered
+#                               frame of each side under callgrind (about 3
+#                               minutes; skipped when valgrind is missing)
 #
 # On a shared machine the wall clock is noisy, so the in-process figures are
 # the CPU time of the work (all threads for rendering, where llvmpipe draws on
@@ -88,11 +91,29 @@ for b in render simulation audio; do
   "$BENCH/quillet_bench_$b" --benchmark_min_time="$BENCH_MIN_TIME" "${extra[@]}" \
     --benchmark_out="$OUT/$b.csv" --benchmark_out_format=csv 2>&1 | grep -v 'Library was built as DEBUG'
 done
+# Instructions do not depend on what else the machine runs: callgrind counts
+# every thread, llvmpipe's included. Two frame counts, so that the set-up
+# cancels out; the render benchmark above has already filled Mesa's shader
+# cache, so both runs compile the same.
+: > "$OUT/callgrind.txt"
+if [ "${BENCH_CALLGRIND:-1}" = 1 ] && command -v valgrind >/dev/null; then
+  echo "== render, instructions per frame (callgrind)"
+  for side in quillet sdl; do
+    for frames in 5 25; do
+      QUILLET_BENCH_SIDE=$side QUILLET_BENCH_FRAMES=$frames valgrind --tool=callgrind \
+        --callgrind-out-file="$OUT/callgrind.out" "$BENCH/quillet_bench_render" > "$OUT/callgrind.log" 2>&1
+      total=$(sed -n 's/.*Collected : //p' "$OUT/callgrind.log" | tr -d , | awk '{ s += $1 } END { print s }')
+      echo "$side $frames $total"
+    done
+  done | awk '{ n[$1, $2] = $3; side[$1] = 1 }
+              END { for (s in side) printf "callgrind %s %.0f\n", s, (n[s, 25] - n[s, 5]) / 20 }' |
+    tee "$OUT/callgrind.txt"
+fi
 echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 echo
 echo "== Quillet beside its floor or peer (in-process times: CPU time of the work)"
-cat "$OUT/startup.txt" "$OUT/steady.txt" > "$OUT/all.txt"
+cat "$OUT/startup.txt" "$OUT/steady.txt" "$OUT/callgrind.txt" > "$OUT/all.txt"
 for b in render simulation audio; do
   # name,iterations,real_time,cpu_time,unit,...,counters: keep name, real, cpu
   # and the counters, under the benchmark's own name.
@@ -103,6 +124,7 @@ done
 awk '
   $1 == "startup" { wall[$2] = $3; scpu[$2] = $6 }
   $1 == "steady"  { share[$2] = $3; rss[$2] = $4 }
+  $1 == "callgrind" { instructions[$2] = $3 }
   $1 == "bench"   { real[$2] = $3; cpu[$2] = $4; c1[$2] = $5; c2[$2] = $6; c3[$2] = $7; c4[$2] = $8; c5[$2] = $9 }
   # Counters come in alphabetical order. Render: capsules, gl_draws,
   # quad_runs, quads, quads_per_batch_draw. Simulation: draw_commands,
@@ -121,6 +143,9 @@ awk '
     q = "BM_QuilletDrawFrame"; s = "BM_SdlRendererDrawFrame"
     row("Render playing frame, all threads CPU (us)", cpu[q], cpu[s], "(SDL_Renderer opengl)", "%12.1f")
     row("Render playing frame, wall (us)", real[q], real[s], "(SDL_Renderer opengl)", "%12.1f")
+    if ("quillet" in instructions)
+      row("Render playing frame, instructions (millions)", instructions["quillet"] / 1e6,
+          instructions["sdl"] / 1e6, "(SDL_Renderer opengl)", "%12.2f")
     printf "| %-54s | %12.1f | %12s %-22s | %8s |\n", \
       sprintf("Quads per batch draw (%d quads, %d GL draws)", c4[q], c2[q]), c5[q], "-", "(not counted)", "-"
     row("Batch draws vs. runs of one texture in the frame", c2[q] - c1[q], c3[q], "(fewest possible)", "%12d")
