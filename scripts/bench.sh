@@ -42,19 +42,28 @@ done
 
 echo "== 2. Steady state: ${STEADY_SECONDS} s after 2 s of start-up, paced"
 # CPU share from the process's own utime + stime between two readings of
-# /proc/PID/stat; peak resident memory from /usr/bin/time -v at exit.
+# /proc/PID/stat; peak resident memory from /usr/bin/time -v at exit, or the
+# kernel's own high-water mark (VmHWM, the same figure) where GNU time is
+# not installed.
 clock_ticks=$(getconf CLK_TCK)
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 steady() {  # name, program, extra environment
   local name=$1 program=$2
-  env $3 /usr/bin/time -v -o "$OUT/time_$name.txt" "$program" >/dev/null 2>&1 &
-  local timer=$!
-  local pid=""
-  for _ in $(seq 50); do
-    pid=$(pgrep -P "$timer" || true)
-    [ -n "$pid" ] && break
-    sleep 0.1
-  done
+  local timer pid=""
+  : > "$OUT/time_$name.txt"
+  if [ -x /usr/bin/time ]; then
+    env $3 /usr/bin/time -v -o "$OUT/time_$name.txt" "$program" >/dev/null 2>&1 &
+    timer=$!
+    for _ in $(seq 50); do
+      pid=$(pgrep -P "$timer" || true)
+      [ -n "$pid" ] && break
+      sleep 0.1
+    done
+  else
+    env $3 "$program" >/dev/null 2>&1 &
+    timer=$!
+    pid=$timer
+  fi
   [ -n "$pid" ] || { echo "steady: $name did not start" >&2; return 1; }
   sleep 1
   if [ "$name" = quillet ]; then
@@ -72,10 +81,13 @@ steady() {  # name, program, extra environment
   sleep "$STEADY_SECONDS"
   t1=$(date +%s.%N); c1=$(cpu_ticks "$pid")
   if [ "$name" = quillet ] && [ -n "${BENCH_SCREENSHOT:-}" ]; then import -window root "$BENCH_SCREENSHOT"; fi
+  local hwm
+  hwm=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")
   kill -TERM "$pid"  # SIGINT is ignored by background jobs; SDL turns TERM into a quit event
   wait "$timer" || true
   local rss
   rss=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$OUT/time_$name.txt")
+  [ -n "$rss" ] || rss=$hwm
   awk -v n="$name" -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" -v hz="$clock_ticks" -v rss="$rss" \
     'BEGIN { printf "steady %s %.2f %.1f\n", n, 100 * (c1 - c0) / hz / (t1 - t0), rss / 1024 }' |
     tee -a "$OUT/steady.txt"
