@@ -1,7 +1,9 @@
 // Long random play through the contract: random keys, random dt (zero, tiny,
 // normal, long stalls), regeneration floods up to just under the entity
 // limit, restarts, reloads and quits, with the store's and the frame's
-// invariants checked after every call.
+// invariants checked after every call. Half of the sessions begin with a
+// random stretch of the committed play-through, so random play also goes on
+// high in the shaft, among walkers, and through deaths and rebuilds.
 //
 // QUILLET_RANDOM_PLAY_SEED and QUILLET_RANDOM_PLAY_FRAMES replay a failing
 // run; the seed and frame are printed with any failure.
@@ -16,6 +18,7 @@
 
 #include "game/game_state.h"
 #include "tests/support/game_fixture.h"
+#include "tools/replay/input_recording.h"
 
 namespace {
 
@@ -174,13 +177,36 @@ TEST(RandomPlay, InvariantsHoldThroughLongRandomSessions) {
     printf("random play: seed %llu, %llu frames\n", static_cast<unsigned long long>(seed),
            static_cast<unsigned long long>(frames));
 
+    std::vector<RecordedFrame> playthrough;
+    char error[256] = "";
+    ASSERT_TRUE(
+        read_recording(QUILLET_SOURCE_DIR "/tests/data/playthrough.qrec", &playthrough, error, sizeof error))
+        << error;
+    ASSERT_GT(playthrough.size(), 2u);
+
     GameFixture game;
     RandomPlayer player{std::mt19937_64(seed), 0, 0};
+    // Frames of the play-through still to feed in this session; never its
+    // last, the Escape.
+    size_t scripted = 0, scripted_end = 0;
+    auto begin_session = [&] {
+        scripted = 0;
+        scripted_end = player.rng() % 2 ? player.rng() % (playthrough.size() - 1) : 0;
+    };
+    begin_session();
     uint32_t most_entities = 0;
     uint64_t sessions = 1, generations = 0, restarts = 0, deaths = 0, reloads = 0;
     GameMode last_mode = GameMode_Title;
+    uint64_t mode_frames[4] = {0, 0, 0, 0};
     for (uint64_t f = 0; f < frames; ++f) {
-        player.next_input(&game.input);
+        double dt;
+        if (scripted < scripted_end) {
+            game.input = playthrough[scripted].input;
+            dt = playthrough[scripted++].dt;
+        } else {
+            player.next_input(&game.input);
+            dt = player.next_dt();
+        }
         // Never past the limit: a regeneration must leave room for all its
         // records even if none of them reuses a freed slot.
         if (pressed(game.input.key_f3) && game.state->entity_count + ENTITIES_PER_GENERATION > MAX_ENTITIES) {
@@ -191,7 +217,6 @@ TEST(RandomPlay, InvariantsHoldThroughLongRandomSessions) {
         generations += pressed(game.input.key_f3);
         restarts += pressed(game.input.key_f4);
         reloads += pressed(game.input.key_f5);
-        double dt = player.next_dt();
         recording_clear();
         bool go_on = run_frame(&game, dt);
 
@@ -209,6 +234,7 @@ TEST(RandomPlay, InvariantsHoldThroughLongRandomSessions) {
 
         if (game.state->mode == GameMode_Dead && last_mode != GameMode_Dead) deaths += 1;
         last_mode = game.state->mode;
+        mode_frames[game.state->mode & 3] += 1;
         if (game.state->entity_count > most_entities) most_entities = game.state->entity_count;
         if (!go_on) {
             // The platform would end here; the next session starts from a
@@ -217,6 +243,7 @@ TEST(RandomPlay, InvariantsHoldThroughLongRandomSessions) {
             memset(&game.input, 0, sizeof game.input);
             last_mode = GameMode_Title;
             sessions += 1;
+            begin_session();
         }
     }
     printf(
@@ -225,6 +252,10 @@ TEST(RandomPlay, InvariantsHoldThroughLongRandomSessions) {
         static_cast<unsigned long long>(sessions), static_cast<unsigned long long>(generations),
         static_cast<unsigned long long>(restarts), static_cast<unsigned long long>(reloads),
         static_cast<unsigned long long>(deaths), most_entities);
+    printf("random play: frames in title %llu, playing %llu, dead %llu\n",
+           static_cast<unsigned long long>(mode_frames[GameMode_Title]),
+           static_cast<unsigned long long>(mode_frames[GameMode_Playing]),
+           static_cast<unsigned long long>(mode_frames[GameMode_Dead]));
 }
 
 }  // namespace
