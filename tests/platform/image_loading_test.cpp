@@ -77,6 +77,19 @@ TEST(LoadImage, UnusableFilesGiveTheReasonAndTheFallback) {
         real_png.assign(buf, buf + n);
     }
     std::vector<uint8_t> truncated(real_png.begin(), real_png.begin() + 40);
+    // A signature and an IHDR chunk, then the chunks given: the decoder
+    // would ask for as much memory as an IDAT chunk claims, and copy to a
+    // null buffer for an empty first one.
+    auto header_then = [](std::vector<uint8_t> chunks) {
+        std::vector<uint8_t> bytes = png_header_only(4, 1);
+        bytes.resize(8 + 25);
+        bytes.insert(bytes.end(), chunks.begin(), chunks.end());
+        return bytes;
+    };
+    std::vector<uint8_t> idat_claims_2gib =
+        header_then({0x7f, 0, 0, 0xcb, 'I', 'D', 'A', 'T', 'x', 0xda, 1, 2});
+    std::vector<uint8_t> first_idat_empty = header_then(
+        {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0, 0, 0, 0, 0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82});
 
     struct Case {
         std::string path;
@@ -92,6 +105,8 @@ TEST(LoadImage, UnusableFilesGiveTheReasonAndTheFallback) {
         {write_temp_file("huge.png", png_header_only(8000, 8000)), "image too large"},
         {write_temp_file("wide.png", png_header_only(100000, 1)), ""},
         {write_temp_file("zero.png", png_header_only(0, 16)), ""},
+        {write_temp_file("idat_claims_2gib.png", idat_claims_2gib), "chunk longer than the file"},
+        {write_temp_file("first_idat_empty.png", first_idat_empty), "empty first IDAT chunk"},
     };
     LoadedImage fallback = make_fallback_image();
     for (const Case& c : cases) {
