@@ -3,8 +3,8 @@
 // folder the game runs on fallback pictures in silence; without a sound
 // device it runs silently after saying so.
 //
-// Windows are found by the child's process id, keys go to that window only,
-// and every wait is bounded.
+// Each run has an X server of its own, its window is found by the child's
+// process id, and every wait is bounded.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -23,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/e2e/game_session.h"
+
 namespace {
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
@@ -34,96 +36,25 @@ std::string read_file(const std::string& path) {
     return text.str();
 }
 
-std::string command_output(const std::string& command) {
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return output;
-    char buffer[256];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-    pclose(pipe);
-    return output;
-}
-
-bool exited(pid_t pid, int* status) {
-    return waitpid(pid, status, WNOHANG) == pid;
-}
-
-// Polls `done` every 100 ms for at most `seconds`.
-bool eventually(double seconds, const std::function<bool()>& done) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return done();
-}
-
+// The game on an X server of its own: keys sent to it can never land in
+// another test's window, nor another test's keys in this one.
 class GameRun : public ::testing::Test {
    protected:
-    void TearDown() override {
-        int status;
-        if (pid > 0 && waitpid(pid, &status, WNOHANG) == 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-        }
-        if (!scratch.empty()) command_output("rm -rf '" + scratch + "'");
-    }
-
-    // A folder of this test's own, for captured streams and as an empty
+    // A path in this test's own folder, for captured streams and as an empty
     // working directory.
-    std::string scratch_path(const std::string& name) {
-        if (scratch.empty()) {
-            std::string pattern = ::testing::TempDir() + "quillet-audio-XXXXXX";
-            std::vector<char> buf(pattern.begin(), pattern.end());
-            buf.push_back('\0');
-            if (mkdtemp(buf.data())) scratch = buf.data();
-        }
-        return scratch + "/" + name;
-    }
+    std::string scratch_path(const std::string& name) { return session.scratch + "/" + name; }
 
     // Starts the game in `directory` with its output in files and waits for
     // its window; false when no window appears.
     bool start(const std::string& directory, const Environment& environment) {
-        window.clear();
-        out_path = scratch_path("stdout.txt");
-        err_path = scratch_path("stderr.txt");
-        pid = fork();
-        if (pid == 0) {
-            if (!freopen(out_path.c_str(), "wb", stdout) || !freopen(err_path.c_str(), "wb", stderr))
-                _exit(127);
-            if (chdir(directory.c_str()) != 0) _exit(127);
-            for (const auto& variable : environment)
-                setenv(variable.first.c_str(), variable.second.c_str(), 1);
-            execl(QUILLET_EXECUTABLE, QUILLET_EXECUTABLE, (char*)nullptr);
-            _exit(127);
-        }
-        return eventually(60.0,
-                          [this] {
-                              int status;
-                              if (exited(pid, &status)) return true;
-                              std::istringstream ids(command_output("xdotool search --pid " +
-                                                                    std::to_string(pid) + " 2>/dev/null"));
-                              unsigned long id;
-                              while (ids >> id) {
-                                  if (command_output("xdotool getwindowname " + std::to_string(id) +
-                                                     " 2>/dev/null") == "Quillet\n")
-                                      window = std::to_string(id);
-                              }
-                              return !window.empty();
-                          }) &&
-               !window.empty();
+        session.window.clear();
+        return session.start(directory, environment);
     }
 
     // A press the game sees as fresh: down for a few frames, then up.
-    void tap(const char* key) {
-        command_output("xdotool keydown --window " + window + " " + key + " 2>/dev/null");
-        std::this_thread::sleep_for(std::chrono::milliseconds(120));
-        command_output("xdotool keyup --window " + window + " " + key + " 2>/dev/null");
-    }
+    void tap(const char* key) { session.tap(key, 120); }
 
-    // Taps `key` until `heard` holds, giving the game a few seconds each
-    // time: a key can be lost when another test's window takes the focus.
+    // Taps `key` until `heard` holds, giving the game a few seconds each time.
     bool tap_until(const char* key, const std::function<bool()>& heard) {
         for (int attempt = 0; attempt < 8; ++attempt) {
             tap(key);
@@ -134,23 +65,17 @@ class GameRun : public ::testing::Test {
 
     // Escape ends the game; returns its exit status, or -1.
     int quit() {
-        int status = -1;
         for (int attempt = 0; attempt < 10; ++attempt) {
-            command_output("xdotool keyup --window " + window +
-                           " Escape 2>/dev/null; xdotool keydown --window " + window + " Escape 2>/dev/null");
-            if (eventually(3.0, [&] { return exited(pid, &status); })) {
-                pid = 0;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
+            tap("Escape");
+            int status = session.wait_exit(3.0);
+            if (!session.running()) return status;
         }
         return -1;
     }
 
-    pid_t pid = 0;
-    std::string window;
-    std::string scratch;
-    std::string out_path;
-    std::string err_path;
+    GameSession session;
+    const std::string& out_path = session.out_path;
+    const std::string& err_path = session.err_path;
 };
 
 std::vector<int16_t> read_samples(const std::string& path, size_t skip_bytes) {
@@ -209,8 +134,8 @@ TEST_F(GameRun, WithoutADataFolderTheGameRunsOnFallbacksInSilence) {
 
     // The jump still happens; its empty clip is refused. The game's standard
     // output is a file, flushed only when it ends, so the press can only be
-    // confirmed afterwards: a run whose keys were all lost to another
-    // window's focus is run again.
+    // confirmed afterwards: a run whose presses all fell on frames before the
+    // title was up is run again.
     bool refused = false;
     for (int run = 0; run < 3 && !refused; ++run) {
         ASSERT_TRUE(start(empty, {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", capture}}));
@@ -254,8 +179,7 @@ TEST_F(GameRun, WithoutASoundDeviceTheGameRunsSilently) {
         tap("z");
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
     }
-    int status;
-    EXPECT_FALSE(exited(pid, &status)) << "the game ended without sound";
+    EXPECT_TRUE(session.running()) << "the game ended without sound\n" << read_file(err_path);
     EXPECT_EQ(quit(), 0);
     EXPECT_EQ(read_file(out_path).find("Not playing"), std::string::npos);
 }
