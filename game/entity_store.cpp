@@ -73,7 +73,7 @@ float* entity_position(Entity* e) {
     }
 }
 
-EntityBody* entity_body(Entity* e) {
+const EntityBody* entity_body(const Entity* e) {
     switch (e->kind) {
         case EntityKind_Player:
         case EntityKind_Anchor:
@@ -84,4 +84,8 @@ EntityBody* entity_body(Entity* e) {
         default:
             return nullptr;
     }
+}
+
+EntityBody* entity_body(Entity* e) {
+    return const_cast<EntityBody*>(entity_body(static_cast<const Entity*>(e)));
 }

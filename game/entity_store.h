@@ -12,3 +12,4 @@ void free_entity(GameState* state, Entity* e);
 float* entity_position(Entity* e);
 // The body of kinds Player, Anchor, HeartPickup, Walker and Camera; else nullptr.
 EntityBody* entity_body(Entity* e);
+const EntityBody* entity_body(const Entity* e);

@@ -8,16 +8,12 @@
 #include "game/anchor.h"
 #include "game/camera.h"
 #include "game/damage.h"
+#include "game/entity_store.h"
 #include "game/player.h"
 #include "game/tile_collision.h"
 #include "game/walker.h"
 
 namespace {
-
-bool has_moving_body(EntityKind kind) {
-    return kind == EntityKind_Player || kind == EntityKind_Anchor || kind == EntityKind_HeartPickup ||
-           kind == EntityKind_Walker || kind == EntityKind_Camera;
-}
 
 void clear_transitions(GameInput* input) {
     ButtonState* named[NAMED_BUTTON_COUNT] = {&input->key_left, &input->key_right, &input->key_up,
@@ -34,10 +30,10 @@ void run_fixed_step(GameState* state, GameInput* input, PlatformServices* servic
     // entity_count is read afresh by every pass: no rule allocates during a
     // step today, but a pass must never walk past the used slots.
     for (uint32_t i = 0; i < state->entity_count; ++i) {
-        Entity* e = &state->entities[i];
-        if (!has_moving_body(e->kind)) continue;
-        e->body.prev_x = e->body.x;
-        e->body.prev_y = e->body.y;
+        EntityBody* body = entity_body(&state->entities[i]);
+        if (body == nullptr) continue;
+        body->prev_x = body->x;
+        body->prev_y = body->y;
     }
 
     for (uint32_t i = 0; i < state->entity_count; ++i) {
@@ -59,8 +55,8 @@ void run_fixed_step(GameState* state, GameInput* input, PlatformServices* servic
 
     for (uint32_t i = 0; i < state->entity_count; ++i) {
         Entity* e = &state->entities[i];
-        if (!has_moving_body(e->kind)) continue;
-        EntityBody* body = &e->body;
+        EntityBody* body = entity_body(e);
+        if (body == nullptr) continue;
         body->x = body->x + body->vx * FIXED_STEP;
         body->y = body->y + body->vy * FIXED_STEP;
         move_body(state, body);

@@ -9,21 +9,7 @@
 
 #include <stb_image.h>
 
-// Asset buffers are handed to a caller that by contract never frees them (a
-// reload replaces the caller's copy and drops the old one); tell the leak
-// checker of sanitizer builds so, rather than have it report every reload.
-#if defined(__SANITIZE_ADDRESS__)
-#define QUILLET_KEPT_FOREVER(p) __lsan_ignore_object(p)
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUILLET_KEPT_FOREVER(p) __lsan_ignore_object(p)
-#endif
-#endif
-#ifdef QUILLET_KEPT_FOREVER
-#include <sanitizer/lsan_interface.h>
-#else
-#define QUILLET_KEPT_FOREVER(p) ((void)(p))
-#endif
+#include "platform/kept_forever.h"
 
 #include <cmath>
 #include <cstdio>

@@ -11,6 +11,7 @@
 #include "game/draw/asset_setup.h"
 #include "game/draw/draw_builders.h"
 #include "game/draw/stroke_font.h"
+#include "game/entity_store.h"
 #include "game/float_to_int.h"
 
 namespace {
@@ -69,19 +70,6 @@ void draw_tiles_and_labels(GameState* state, PlatformServices* services, const E
         draw_glyph(services, v.scale_x * (-0.4f - v.center_x), v.scale_y * label_y, v.scale_x * 0.3f,
                    v.scale_y * 0.3f, glyph_masks[static_cast<uint8_t>(hex_digit(c))], 1.0f, 0.0f, 0.0f, 1.0f,
                    0.005f);
-    }
-}
-
-bool has_body(const Entity* e) {
-    switch (e->kind) {
-        case EntityKind_Player:
-        case EntityKind_Anchor:
-        case EntityKind_HeartPickup:
-        case EntityKind_Walker:
-        case EntityKind_Camera:
-            return true;
-        default:
-            return false;
     }
 }
 
@@ -146,7 +134,7 @@ void draw_entities(GameState* state, PlatformServices* services, const SpatialIn
     const int32_t b_last = bucket_of(cam.height + cam.y);
     for (int32_t b = b_first; b <= b_last; ++b) {
         for (const Entity* e = index->heads[b]; e != nullptr; e = e->next_in_bucket) {
-            if (!has_body(e)) continue;
+            if (entity_body(e) == nullptr) continue;
             if (!overlaps_view(e->body, cam)) continue;
             draw_entity(state, services, e, v);
         }
@@ -194,7 +182,7 @@ void draw_scene(GameState* state, PlatformServices* services, const SpatialIndex
     // The world exists from the first frame on; without a camera only the
     // screen-fixed parts can be drawn.
     const Entity* camera = state->camera;
-    if (camera != nullptr && has_body(camera)) {
+    if (camera != nullptr && entity_body(camera) != nullptr) {
         const EntityBody cam = camera->body;
         const View v = compute_view(state, cam);
         draw_tiles_and_labels(state, services, cam, v);
