@@ -139,16 +139,19 @@ GameSession::~GameSession() {
     }
 }
 
-std::string GameSession::run(const std::string& command) const {
+std::string command_output(const std::string& command) {
     std::string output;
-    std::string full = "DISPLAY=" + display + " " + command + " 2>/dev/null";
-    FILE* pipe = popen(full.c_str(), "r");
+    FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return output;
     char buffer[256];
     size_t n;
     while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
     pclose(pipe);
     return output;
+}
+
+std::string GameSession::run(const std::string& command) const {
+    return command_output("DISPLAY=" + display + " " + command + " 2>/dev/null");
 }
 
 bool GameSession::start(const std::string& directory,

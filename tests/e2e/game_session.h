@@ -86,5 +86,8 @@ struct GameSession {
     std::string stdout_text() const;
 };
 
+// What a shell command prints on standard output.
+std::string command_output(const std::string& command);
+
 // Polls `done` every 50 ms for at most `seconds`.
 bool eventually(double seconds, const std::function<bool()>& done);

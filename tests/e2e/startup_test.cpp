@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/e2e/game_session.h"
 #include "tests/support/display/sdl_x11_window.h"
 
 namespace {
@@ -77,17 +78,6 @@ void kill_if_running(pid_t pid) {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
     }
-}
-
-std::string command_output(const std::string& command) {
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return output;
-    char buffer[256];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-    pclose(pipe);
-    return output;
 }
 
 // The child's window titled "Quillet", waiting up to `seconds` for it to

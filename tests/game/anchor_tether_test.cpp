@@ -10,16 +10,7 @@ namespace {
 constexpr float GRAVITY = 1.4715002f;
 constexpr float ANCHOR_GRAVITY = 0.98100007f;
 
-struct AnchorTether : ::testing::Test {
-    GameFixture game;
-    Entity* player = nullptr;
-    Entity* anchor = nullptr;
-    void SetUp() override {
-        open_floor_world(&game);
-        player = the_player(&game);
-        anchor = the_anchor(&game);
-        place_player(&game, 8.0f, 1.0f);
-    }
+struct AnchorTether : OpenFloorTest {
     // A loose anchor at rest on the floor.
     void drop_anchor_at(float x, float y) {
         anchor->anchor.held = false;

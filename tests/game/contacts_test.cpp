@@ -11,17 +11,7 @@
 
 namespace {
 
-struct Contacts : ::testing::Test {
-    GameFixture game;
-    Entity* player = nullptr;
-    Entity* anchor = nullptr;
-    void SetUp() override {
-        open_floor_world(&game);
-        player = the_player(&game);
-        anchor = the_anchor(&game);
-        place_player(&game, 8.0f, 1.0f);
-    }
-};
+struct Contacts : OpenFloorTest {};
 
 // The walker at 8.9 reaches 0.1 into the player's box but not the carried
 // anchor's, so only the walker's own contact acts.

@@ -7,15 +7,7 @@
 
 namespace {
 
-struct Damage : ::testing::Test {
-    GameFixture game;
-    Entity* player = nullptr;
-    void SetUp() override {
-        open_floor_world(&game);
-        player = the_player(&game);
-        place_player(&game, 8.0f, 1.0f);
-    }
-};
+struct Damage : OpenFloorTest {};
 
 TEST_F(Damage, TakesOneHeartAndGivesASecondOfInvulnerability) {
     damage_player(game.state, player);

@@ -7,6 +7,8 @@
 // accumulator, a dt of one FIXED_STEP buys one step and leaves nothing over.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include "game/entity_store.h"
 #include "game/game_state.h"
 #include "tests/support/game_fixture.h"
@@ -58,3 +60,16 @@ inline Entity* add_pickup(GameFixture* game, float x, float y) {
 inline void step(GameFixture* game) {
     run_frame(game, static_cast<double>(FIXED_STEP));
 }
+
+// The rebuilt world with an open floor, the player standing on it at x 8.
+struct OpenFloorTest : ::testing::Test {
+    GameFixture game;
+    Entity* player = nullptr;
+    Entity* anchor = nullptr;
+    void SetUp() override {
+        open_floor_world(&game);
+        player = the_player(&game);
+        anchor = the_anchor(&game);
+        place_player(&game, 8.0f, 1.0f);
+    }
+};
