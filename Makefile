@@ -12,8 +12,17 @@ run: build
 test: build
 	scripts/with_display.sh ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# Each command installs only its own set of packages (scripts/install_deps.sh);
+# the set is inherited by the prerequisites, so `make run` never pulls in
+# what only the tests need.
+DEPS ?= play
+run: DEPS = play
+test: DEPS = test
+bench: DEPS = bench
+sanitize: DEPS = sanitize
+fuzz: DEPS = fuzz
 deps:
-	scripts/install_deps.sh
+	scripts/install_deps.sh $(DEPS)
 
 configure: deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)

@@ -71,7 +71,7 @@ struct Entity {
             };
         };
     };
-    Entity* next;            // kind list or free list
+    Entity* next;  // kind list or free list
     Entity* prev;
     Entity* next_in_bucket;  // this frame's spatial index
 };

@@ -13,8 +13,8 @@ constexpr uint16_t TILE_EMPTY = 0;
 constexpr uint16_t TILE_WALL = 1;
 
 struct TileChunk {
-    int32_t chunk_x;  // always 0
-    int32_t chunk_y;  // the chunk's index
+    int32_t chunk_x;                                    // always 0
+    int32_t chunk_y;                                    // the chunk's index
     uint16_t tiles[TILE_CHUNK_SIZE * TILE_CHUNK_SIZE];  // (row in chunk) * 16 + column
 };
 

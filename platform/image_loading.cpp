@@ -9,12 +9,12 @@
 
 #include <stb_image.h>
 
-#include "platform/kept_forever.h"
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/kept_forever.h"
 
 namespace {
 

@@ -1,12 +1,40 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, only when one is
-# missing. Uses sudo only when not already root.
+# Installs the Debian packages one command needs, only those missing.
+# Usage: install_deps.sh SET...   (play, test, bench, fuzz, sanitize, web,
+# package, dev). Uses sudo only when not already root.
 set -euo pipefail
-packages=(build-essential cmake pkg-config libsdl2-dev libglew-dev libstb-dev libgtest-dev
-          xvfb xauth xdotool libgl1-mesa-dri imagemagick sox
-          clang libclang-rt-14-dev libbenchmark-dev)
+
+declare -A sets
+# Building and playing the desktop game (make run).
+sets[play]="build-essential cmake pkg-config libsdl2-dev libglew-dev libstb-dev"
+# Every test of make test: GoogleTest, a virtual display, keys and screenshots,
+# and the sets of the targets make test builds and checks.
+sets[test]="libgtest-dev xvfb xauth xdotool libgl1-mesa-dri imagemagick"
+sets[bench]="libbenchmark-dev valgrind time"
+sets[fuzz]="clang libclang-rt-14-dev"
+sets[sanitize]="clang libclang-rt-14-dev"
+sets[web]=""
+sets[package]=""
+sets[dev]=""
+# make test proves every target, so it needs what each of them needs.
+includes_test="play web package dev"
+
+[ $# -gt 0 ] || set -- play
+wanted=()
+for s in "$@"; do
+  [ -n "${sets[$s]+x}" ] || { echo "install_deps.sh: unknown set '$s'" >&2; exit 2; }
+  wanted+=("$s")
+  case "$s" in
+    test) wanted+=($includes_test) ;;
+    bench | sanitize) wanted+=(test $includes_test) ;;
+    fuzz | web | package | dev) wanted+=(play) ;;
+  esac
+done
+
+packages=()
+for s in "${wanted[@]}"; do packages+=(${sets[$s]}); done
 missing=()
-for p in "${packages[@]}"; do
+for p in $(printf '%s\n' "${packages[@]}" | sort -u); do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0

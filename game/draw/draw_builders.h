@@ -14,4 +14,5 @@ void draw_capsule(PlatformServices* services, float x0, float y0, float x1, floa
 // corners: eight floats, corner 0 x, corner 0 y, ... corner 3 y.
 void draw_textured_quad(PlatformServices* services, int32_t slot, const float* corners, float time);
 // An upright rectangle with its bottom left corner at (x, y).
-void draw_textured_rect(PlatformServices* services, int32_t slot, float x, float y, float w, float h, float time);
+void draw_textured_rect(PlatformServices* services, int32_t slot, float x, float y, float w, float h,
+                        float time);

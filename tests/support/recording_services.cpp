@@ -14,7 +14,9 @@ void record_draw(const DrawCommand* commands, int32_t count) {
     for (int32_t i = 0; i < count; ++i) g_recording.commands.push_back(commands[i]);
 }
 
-void record_play_sound(const SoundClip* clip) { g_recording.sounds_played.push_back(clip); }
+void record_play_sound(const SoundClip* clip) {
+    g_recording.sounds_played.push_back(clip);
+}
 
 LoadedImage record_load_image(const char* path) {
     g_recording.images_loaded.push_back(path);
@@ -37,9 +39,13 @@ PlatformServices recording_services_reset() {
     return PlatformServices{record_draw, record_play_sound, record_load_image, record_load_sound};
 }
 
-Recording& recording() { return g_recording; }
+Recording& recording() {
+    return g_recording;
+}
 
-void recording_clear() { g_recording = Recording{}; }
+void recording_clear() {
+    g_recording = Recording{};
+}
 
 std::vector<DrawCommand> recorded_of_kind(DrawCommandKind kind) {
     std::vector<DrawCommand> out;
