@@ -4,13 +4,17 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build deps configure bench sanitize fuzz clean assets
+.PHONY: run test soak build deps configure bench sanitize fuzz clean assets
 
 run: build
 	./$(BUILD)/quillet
 
 test: build
-	scripts/with_display.sh ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	scripts/with_display.sh ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE soak
+
+# The minute-long memory runs of the real program (CI runs them too).
+soak: build
+	scripts/with_display.sh ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L soak
 
 # Each command installs only its own set of packages (scripts/install_deps.sh);
 # the set is inherited by the prerequisites, so `make run` never pulls in
@@ -18,6 +22,7 @@ test: build
 DEPS ?= play
 run: DEPS = play
 test: DEPS = test
+soak: DEPS = test
 bench: DEPS = bench
 sanitize: DEPS = sanitize
 fuzz: DEPS = fuzz
