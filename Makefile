@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build deps configure bench sanitize fuzz clean assets
+.PHONY: run test build deps configure bench sanitize fuzz clean assets playthrough
 
 run: build
 	./$(BUILD)/quillet
@@ -33,6 +33,12 @@ build: configure
 # Rebuilds the asset generator and rewrites the game's images and sounds in data/.
 assets: configure
 	cmake --build $(BUILD) -j $(JOBS) --target regenerate_assets
+
+# After a deliberate change of a game rule: renews the recorded play-through
+# and its expected hashes (see "Changing a game rule" in the README).
+playthrough: configure
+	cmake --build $(BUILD) -j $(JOBS) --target quillet_replay quillet_make_playthrough
+	scripts/renew_playthrough.sh $(BUILD)
 
 clean:
 	rm -rf build build-*
