@@ -15,3 +15,12 @@ Canvas draw_heart_image();
 Canvas draw_heart_container_image();
 // data/walker.png: the walker creature, standing on the picture's bottom edge.
 Canvas draw_walker_image();
+
+// The walker and the wall tile as colours at a point of their own pictures
+// (96 x 96 and 64 x 64 pixels), for pictures that show them again.
+Rgba shade_walker(float x, float y);
+Rgba shade_tile(float x, float y);
+
+// The application icon: the walker's face with the anchor on its tether over
+// a night sky, `size` pixels square (64, 128 or 256; any multiple of 16).
+Canvas draw_icon_image(int size);
