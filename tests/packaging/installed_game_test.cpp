@@ -11,9 +11,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/game_session.h"
@@ -84,6 +86,19 @@ struct ScratchFolder {
 bool is_executable(const std::string& path) {
     struct stat info;
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & S_IXOTH);
+}
+
+// Width and height from a PNG file's header; 0 x 0 if it is not a PNG.
+std::pair<int, int> png_size(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char header[24] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (!in || !std::equal(signature, signature + 8, header)) return {0, 0};
+    auto be32 = [&](int at) {
+        return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3];
+    };
+    return {be32(16), be32(20)};
 }
 
 // Installs the built tree under `prefix`, staged in `destdir`.
@@ -174,6 +189,12 @@ TEST(InstallTree, LaysOutExactlyTheExpectedFilesUnderThePrefix) {
     }());
     EXPECT_TRUE(is_executable(root + "/bin/quillet"));
     EXPECT_TRUE(is_executable(root + "/lib/quillet/quillet"));
+    for (int size : {64, 128, 256}) {
+        std::string folder = std::to_string(size) + "x" + std::to_string(size);
+        EXPECT_EQ(png_size(root + "/share/icons/hicolor/" + folder + "/apps/" + APP_ID + ".png"),
+                  std::make_pair(size, size))
+            << folder;
+    }
     // The data is the game's own, byte for byte.
     std::string output;
     EXPECT_EQ(run_command("diff -r " + shell_quoted(QUILLET_SOURCE_DIR "/data") + " " +

@@ -17,10 +17,12 @@ struct ImageAsset {
 };
 
 static int write_icons(const std::string& folder) {
+    Canvas icon = draw_icon_image();
     bool ok = true;
     for (int size : {64, 128, 256}) {
         std::string path = folder + "/icon_" + std::to_string(size) + ".png";
-        if (!write_canvas_png(draw_icon_image(size), path.c_str())) {
+        Canvas sized = size == icon.width ? icon : shrink_canvas(icon, icon.width / size);
+        if (!write_canvas_png(sized, path.c_str())) {
             std::fprintf(stderr, "asset_generator: cannot write '%s'\n", path.c_str());
             ok = false;
         }

@@ -21,6 +21,7 @@ Canvas draw_walker_image();
 Rgba shade_walker(float x, float y);
 Rgba shade_tile(float x, float y);
 
-// The application icon: the walker's face with the anchor on its tether over
-// a night sky, `size` pixels square (64, 128 or 256; any multiple of 16).
-Canvas draw_icon_image(int size);
+// The application icon, 256 pixels square: the walker with the anchor on its
+// tether over a night sky. Smaller icons are this one shrunk by whole
+// factors (shrink_canvas), the same picture more finely sampled.
+Canvas draw_icon_image();

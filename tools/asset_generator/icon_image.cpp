@@ -1,8 +1,6 @@
 // The application icon: a rounded square of the title's night sky, the
 // walker standing on its bottom edge, and the anchor (a stone block) hanging
 // on its white tether just above the walker's head, about to come down. The
-// icon is drawn once at 256 pixels and shrunk by whole factors, so the 128
-// and 64 pixel icons are the same picture, only more finely sampled. The
 // shapes are large and outlined so they still read at 64 pixels.
 #include <cmath>
 
@@ -73,7 +71,6 @@ static Rgba shade_icon(float x, float y) {
     return scale_rgba(out, badge_cover);
 }
 
-Canvas draw_icon_image(int size) {
-    Canvas master = render_supersampled(ICON_MASTER, ICON_MASTER, 4, shade_icon);
-    return size >= ICON_MASTER ? master : shrink_canvas(master, ICON_MASTER / size);
+Canvas draw_icon_image() {
+    return render_supersampled(ICON_MASTER, ICON_MASTER, 4, shade_icon);
 }
