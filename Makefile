@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build deps configure bench sanitize fuzz clean assets playthrough
+.PHONY: run test build deps configure bench sanitize fuzz clean assets install package playthrough
 
 run: build
 	./$(BUILD)/quillet
@@ -21,6 +21,8 @@ test: DEPS = test
 bench: DEPS = bench
 sanitize: DEPS = sanitize
 fuzz: DEPS = fuzz
+install: DEPS = play
+package: DEPS = package
 deps:
 	scripts/install_deps.sh $(DEPS)
 
@@ -39,6 +41,15 @@ assets: configure
 playthrough: configure
 	cmake --build $(BUILD) -j $(JOBS) --target quillet_replay quillet_make_playthrough
 	scripts/renew_playthrough.sh $(BUILD)
+
+# The game, its data, desktop entry, icons and metadata under PREFIX (staged
+# under DESTDIR when set), and the Debian package, checked by lintian.
+PREFIX ?= /usr/local
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+package: build
+	packaging/build_deb.sh $(BUILD) $(BUILD)
 
 clean:
 	rm -rf build build-*
