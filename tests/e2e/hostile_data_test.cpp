@@ -139,11 +139,12 @@ TEST_F(HostileData, ATwoGibSparseSoundIsRefusedWithoutBeingRead) {
     pid_t game = session.game;
     ASSERT_TRUE(session.running());
     // The game's peak memory shows that the file was never read: a normal
-    // start stays near 100 MiB, reading the sound would take 2 GiB.
+    // start stays near 100 MiB (under 400 with AddressSanitizer), reading
+    // the sound would take 2 GiB.
     long peak_kib = status_kib(game, "VmHWM");
     printf("peak resident memory with a 2 GiB jump.wav: %ld KiB\n", peak_kib);
     EXPECT_GT(peak_kib, 0);
-    EXPECT_LT(peak_kib, 512 * 1024);
+    EXPECT_LT(peak_kib, 1024 * 1024);
     session.tap("Escape");
     EXPECT_EQ(session.wait_exit(20.0), 0);
     EXPECT_NE(session.stdout_text().find(
