@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build deps configure bench sanitize fuzz clean assets
+.PHONY: run test build deps configure bench sanitize fuzz clean assets dev
 
 run: build
 	./$(BUILD)/quillet
@@ -21,6 +21,7 @@ test: DEPS = test
 bench: DEPS = bench
 sanitize: DEPS = sanitize
 fuzz: DEPS = fuzz
+dev: DEPS = dev
 deps:
 	scripts/install_deps.sh $(DEPS)
 
@@ -29,6 +30,12 @@ configure: deps
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The development program on the game as a shared library, rebuilt and
+# swapped in whenever a file under game/ changes (README: Developing).
+dev: configure
+	cmake --build $(BUILD) -j $(JOBS) --target game_include_check quillet_dev quillet_game_shared
+	scripts/dev_loop.sh $(BUILD)
 
 # Rebuilds the asset generator and rewrites the game's images and sounds in data/.
 assets: configure

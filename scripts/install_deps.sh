@@ -15,7 +15,7 @@ sets[fuzz]="clang libclang-rt-14-dev"
 sets[sanitize]="clang libclang-rt-14-dev"
 sets[web]=""
 sets[package]=""
-sets[dev]=""
+sets[dev]="inotify-tools"
 # make test proves every target, so it needs what each of them needs.
 includes_test="play web package dev"
 
