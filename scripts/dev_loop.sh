@@ -16,14 +16,30 @@ command -v inotifywait >/dev/null || { echo "dev_loop.sh: inotifywait missing (D
 
 main=$$
 log=$build/dev_rebuild.log
+# One line of the watcher into $name, if one begins within $1 seconds. A
+# timeout can cut a line on a busy machine; its rest is read without one.
+next_event() {
+  name=""
+  local rest
+  IFS= read -r -t "$1" name <&3 && return 0
+  [ -n "$name" ] || return 1
+  IFS= read -r rest <&3 || true
+  name=$name$rest
+}
+
 (
   exec 3< <(exec inotifywait -m -q -r -e close_write,moved_to,create,delete --format '%w%f' game)
   watcher=$!
   while kill -0 "$main" 2>/dev/null; do
-    read -r -t 1 changed <&3 || continue
-    # Editors write in bursts (a backup, the file, a rename): one build for all.
-    while read -r -t 0.2 _ <&3; do :; done
-    case "$changed" in *.cpp | *.h) ;; *) continue ;; esac
+    next_event 1 || continue
+    # Editors and tools write in bursts (a temporary file, the file, a
+    # rename): one build for the burst, named after a source file in it.
+    changed=""
+    while :; do
+      case "$name" in *.cpp | *.h) [ -n "$changed" ] || changed=$name ;; esac
+      next_event 0.2 || break
+    done
+    [ -n "$changed" ] || continue
     echo "dev: $changed changed, rebuilding $library"
     start=$(date +%s%N)
     if cmake --build "$build" --target quillet_game_shared >"$log" 2>&1; then
