@@ -14,6 +14,11 @@ bool dev_session_open(DevSession* session, const char* library_path, const char*
     return game_library_open(&session->library, library_path, log);
 }
 
+void dev_session_close(DevSession* session) {
+    looped_playback_release(&session->playback);
+    game_library_close(&session->library);
+}
+
 bool dev_frame(DevSession* session, GameMemory* memory, uint64_t memory_size, double dt, GameInput* input,
                PlatformServices* services) {
     if (game_library_reload_if_changed(&session->library) == LibraryReload_LayoutChanged) {

@@ -26,5 +26,7 @@ struct DevSession {
 // recording_path). False, with the reason printed, when the library cannot be
 // loaded.
 bool dev_session_open(DevSession* session, const char* library_path, const char* recording_path, FILE* log);
+// Closes the library and releases looped playback's memory.
+void dev_session_close(DevSession* session);
 bool dev_frame(DevSession* session, GameMemory* memory, uint64_t memory_size, double dt, GameInput* input,
                PlatformServices* services);

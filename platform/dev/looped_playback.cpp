@@ -76,6 +76,15 @@ void looped_playback_stop(LoopedPlayback* playback, const char* why) {
     fflush(playback->log);
 }
 
+void looped_playback_release(LoopedPlayback* playback) {
+    close_recording(playback);
+    playback->mode = PlaybackMode_Live;
+    free(playback->block_copy);
+    playback->block_copy = nullptr;
+    playback->block_size = 0;
+    playback->frames = std::vector<RecordedFrame>();
+}
+
 bool looped_playback_frame(LoopedPlayback* playback, GameFrameFunction* game, GameMemory* memory,
                            uint64_t memory_size, double dt, GameInput* input, PlatformServices* services) {
     LoopedPlayback* p = playback;

@@ -47,3 +47,5 @@ bool looped_playback_frame(LoopedPlayback* playback, GameFrameFunction* game, Ga
                            uint64_t memory_size, double dt, GameInput* input, PlatformServices* services);
 // Drops a recording or loop and goes back to live play, saying why.
 void looped_playback_stop(LoopedPlayback* playback, const char* why);
+// Live play, with the copy of the block and the loop's frames released.
+void looped_playback_release(LoopedPlayback* playback);

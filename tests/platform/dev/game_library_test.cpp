@@ -24,7 +24,7 @@ struct ReloadRig {
     DevSession session{};
     PlatformServices services{};
 
-    ~ReloadRig() { game_library_close(&session.library); }
+    ~ReloadRig() { dev_session_close(&session); }
     bool open_with(const char* name) {
         bench.install(variant(name));
         return dev_session_open(&session, bench.library.c_str(), (bench.folder + "/loop.qrec").c_str(),

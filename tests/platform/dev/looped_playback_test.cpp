@@ -20,7 +20,7 @@ struct LoopRig {
         bench.install(REAL_GAME_LIBRARY);
         dev_session_open(&session, bench.library.c_str(), (bench.folder + "/loop.qrec").c_str(), bench.log);
     }
-    ~LoopRig() { game_library_close(&session.library); }
+    ~LoopRig() { dev_session_close(&session); }
     bool frame(double dt = 1.0 / 60) {
         return dev_frame(&session, bench.memory(), GAME_MEMORY_SIZE, dt, &bench.input, &services);
     }

@@ -92,7 +92,7 @@ TEST(RealGameReload, PlayGoesOnFromTheSameSpotAndNothingPointsIntoTheOldCode) {
     EXPECT_EQ(state->mode, GameMode_Playing);
     for (int i = 0; i < 10; ++i) ASSERT_TRUE(frame(1.0 / 60));
     EXPECT_GT(state->entities[0].body.x, player.x) << "and the new code plays on from there";
-    game_library_close(&session.library);
+    dev_session_close(&session);
 }
 
 }  // namespace
