@@ -1,9 +1,9 @@
 // make dev's program as a developer uses it, on an X server of its own:
-// scripts/dev_loop.sh starts quillet_dev, a game file is touched as an editor
-// saves it, the watcher rebuilds the game library, the program swaps it in
-// mid-play, and the game goes on from the same picture and obeys the keys.
+// scripts/dev_loop.sh starts quillet_dev, a game file is saved again as an
+// editor saves it (unchanged, under a new time stamp), the watcher rebuilds the game library, the program
+// swaps it in mid-play, and the game goes on from the same picture and obeys the keys.
 //
-// The touched file gets its old time stamp back afterwards, so the next
+// The saved file gets its old time stamp back afterwards, so the next
 // build of the static game library sees nothing to do.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -41,7 +41,7 @@ struct KeepTimes {
     ~KeepTimes() { utimensat(AT_FDCWD, path.c_str(), times, 0); }
 };
 
-TEST(DevProgram, ATouchedGameFileIsRebuiltAndSwappedInWhileTheGameRuns) {
+TEST(DevProgram, ASavedGameFileIsRebuiltAndSwappedInWhileTheGameRuns) {
     GameSession session;
     if (!session.has_display()) GTEST_SKIP() << "Xvfb could not be started";
     session.executable = QUILLET_SOURCE_DIR "/scripts/dev_loop.sh";
@@ -69,17 +69,21 @@ TEST(DevProgram, ATouchedGameFileIsRebuiltAndSwappedInWhileTheGameRuns) {
     session.save_png("dev_before_reload");
     ASSERT_LT(fraction_where(before, 320, 200, 960, 360, is_white), 0.005) << "still on the title";
 
-    const std::string touched = QUILLET_SOURCE_DIR "/game/camera.cpp";
+    const std::string saved = QUILLET_SOURCE_DIR "/game/camera.cpp";
     {
-        KeepTimes keep(touched);
-        auto touched_at = std::chrono::steady_clock::now();
-        ASSERT_EQ(system(("touch '" + touched + "'").c_str()), 0);
+        KeepTimes keep(saved);
+        auto saved_at = std::chrono::steady_clock::now();
+        // Saved as many editors save: a new file beside it, renamed over it.
+        const std::string saving = QUILLET_SOURCE_DIR "/game/.camera.cpp.saving";
+        ASSERT_EQ(
+            system(("cp '" + saved + "' '" + saving + "' && mv '" + saving + "' '" + saved + "'").c_str()),
+            0);
         // A rebuild of one file; generous for a machine shared with other builds.
         ASSERT_TRUE(eventually(300.0, [&] {
             return session.stdout_text().find("dev: reloaded") != std::string::npos;
         })) << session.stdout_text();
-        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - touched_at).count();
-        printf("touch to reload line: %.2f s\n", seconds);
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - saved_at).count();
+        printf("save to reload line: %.2f s\n", seconds);
     }
     // The build tool's own bookkeeping ends after the link that the program saw.
     EXPECT_TRUE(
