@@ -3,23 +3,21 @@
 
 namespace {
 
-const int KEY_LEFT = 0, KEY_RIGHT = 1, KEY_UP = 2, KEY_DOWN = 3, KEY_Z = 4, KEY_X = 5, KEY_S = 6,
-          KEY_ESCAPE = 8;
 const int NO_BUTTON = -1;
 
 // The game button each pad button drives on its own. Back and Start drive
 // only the Escape chord.
 const int PAD_BUTTON_TARGET[PAD_BUTTON_COUNT] = {
-    KEY_Z,      // south
-    KEY_X,      // east
-    KEY_X,      // west
-    KEY_S,      // north
+    BUTTON_Z,   // south
+    BUTTON_X,   // east
+    BUTTON_X,   // west
+    BUTTON_S,   // north
     NO_BUTTON,  // back
     NO_BUTTON,  // start
-    KEY_UP,    KEY_DOWN, KEY_LEFT, KEY_RIGHT,
+    BUTTON_UP, BUTTON_DOWN, BUTTON_LEFT, BUTTON_RIGHT,
 };
 
-const int STICK_TARGET[STICK_DIRECTION_COUNT] = {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN};
+const int STICK_TARGET[STICK_DIRECTION_COUNT] = {BUTTON_LEFT, BUTTON_RIGHT, BUTTON_UP, BUTTON_DOWN};
 
 const float STICK_PRESS = 0.5f;
 const float STICK_RELEASE = 1.0f / 3.0f;
@@ -29,7 +27,7 @@ bool pad_holds(const PadSources* pad, int index) {
         if (pad->buttons[b] && PAD_BUTTON_TARGET[b] == index) return true;
     for (int d = 0; d < STICK_DIRECTION_COUNT; ++d)
         if (pad->stick[d] && STICK_TARGET[d] == index) return true;
-    return index == KEY_ESCAPE && pad->buttons[PAD_BACK] && pad->buttons[PAD_START];
+    return index == BUTTON_ESCAPE && pad->buttons[PAD_BACK] && pad->buttons[PAD_START];
 }
 
 // The keyboard's rule, applied to the combined state.
@@ -84,7 +82,7 @@ void set_pad_button(InputSources* sources, GameInput* input, int slot, PadButton
     if (!valid_slot(slot) || button < 0 || button >= PAD_BUTTON_COUNT) return;
     sources->pads[slot].buttons[button] = down;
     fold(sources, input, PAD_BUTTON_TARGET[button]);
-    if (button == PAD_BACK || button == PAD_START) fold(sources, input, KEY_ESCAPE);
+    if (button == PAD_BACK || button == PAD_START) fold(sources, input, BUTTON_ESCAPE);
 }
 
 void set_pad_axis(InputSources* sources, GameInput* input, int slot, PadAxis axis, float position) {

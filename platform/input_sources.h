@@ -29,29 +29,42 @@
 
 #include "platform/game_platform.h"
 
-// Buttons are numbered in GameInput's order: the nine named keys (key_left
-// is 0, key_escape is 8), then F1..F12 as 9..20.
+// Buttons are numbered in GameInput's order: the nine named keys, then
+// F1..F12 as BUTTON_F1 + 0..11.
+enum GameButton {
+    BUTTON_LEFT,
+    BUTTON_RIGHT,
+    BUTTON_UP,
+    BUTTON_DOWN,
+    BUTTON_Z,
+    BUTTON_X,
+    BUTTON_S,
+    BUTTON_A,
+    BUTTON_ESCAPE,
+    BUTTON_F1,
+};
 constexpr int GAME_BUTTON_COUNT = NAMED_BUTTON_COUNT + FUNCTION_KEY_COUNT;
 // Pads held at once; a pad beyond these drives nothing.
 constexpr int PAD_SLOT_COUNT = 8;
 
-// A pad's buttons by position, as both SDL and the Gamepad API's standard
-// layout name them.
+// A pad's buttons by position, as SDL names them; the number after each is
+// the button's index in the Gamepad API's standard layout.
 enum PadButton {
-    PAD_SOUTH,  // A
-    PAD_EAST,   // B
-    PAD_WEST,   // X
-    PAD_NORTH,  // Y
-    PAD_BACK,
-    PAD_START,
-    PAD_DPAD_UP,
-    PAD_DPAD_DOWN,
-    PAD_DPAD_LEFT,
-    PAD_DPAD_RIGHT,
+    PAD_SOUTH,       // A, 0
+    PAD_EAST,        // B, 1
+    PAD_WEST,        // X, 2
+    PAD_NORTH,       // Y, 3
+    PAD_BACK,        // 8
+    PAD_START,       // 9
+    PAD_DPAD_UP,     // 12
+    PAD_DPAD_DOWN,   // 13
+    PAD_DPAD_LEFT,   // 14
+    PAD_DPAD_RIGHT,  // 15
     PAD_BUTTON_COUNT
 };
 
-// The left stick: -1 is full left (or up), 1 full right (or down).
+// The left stick (axes 0 and 1 of the standard layout): -1 is full left
+// (or up), 1 full right (or down).
 enum PadAxis { PAD_LEFT_X, PAD_LEFT_Y, PAD_AXIS_COUNT };
 
 enum StickDirection { STICK_LEFT, STICK_RIGHT, STICK_UP, STICK_DOWN, STICK_DIRECTION_COUNT };

@@ -3,32 +3,32 @@
 
 namespace {
 
-// The button number (input_sources.h) of a key code, or -1.
+// The GameButton of a key code, or -1.
 int button_index_for_key_code(SDL_Keycode key_code) {
     switch (key_code) {
         case SDLK_LEFT:
-            return 0;
+            return BUTTON_LEFT;
         case SDLK_RIGHT:
-            return 1;
+            return BUTTON_RIGHT;
         case SDLK_UP:
-            return 2;
+            return BUTTON_UP;
         case SDLK_DOWN:
-            return 3;
+            return BUTTON_DOWN;
         case SDLK_z:
-            return 4;
+            return BUTTON_Z;
         case SDLK_x:
-            return 5;
+            return BUTTON_X;
         case SDLK_s:
-            return 6;
+            return BUTTON_S;
         case SDLK_a:
-            return 7;
+            return BUTTON_A;
         case SDLK_ESCAPE:
-            return 8;
+            return BUTTON_ESCAPE;
         default:
             break;
     }
     // SDL numbers F1..F12 consecutively.
-    if (key_code >= SDLK_F1 && key_code <= SDLK_F12) return NAMED_BUTTON_COUNT + (key_code - SDLK_F1);
+    if (key_code >= SDLK_F1 && key_code <= SDLK_F12) return BUTTON_F1 + (key_code - SDLK_F1);
     return -1;
 }
 

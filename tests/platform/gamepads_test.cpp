@@ -15,7 +15,8 @@
 
 namespace {
 
-const int LEFT = 0, RIGHT = 1, UP = 2, DOWN = 3, Z = 4, X = 5, S = 6, ESCAPE = 8;
+const int LEFT = BUTTON_LEFT, RIGHT = BUTTON_RIGHT, UP = BUTTON_UP, DOWN = BUTTON_DOWN, Z = BUTTON_Z,
+          X = BUTTON_X, S = BUTTON_S, ESCAPE = BUTTON_ESCAPE;
 
 struct Button {
     bool down;
