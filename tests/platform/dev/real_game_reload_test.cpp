@@ -11,7 +11,7 @@
 
 #include "game/game_state.h"
 #include "tests/platform/dev/dev_test_support.h"
-#include "tests/support/recording_services.h"
+#include "tools/scripted_play/recording_services.h"
 
 namespace {
 
