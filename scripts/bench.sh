@@ -73,8 +73,12 @@ steady() {  # name, program, extra environment, "play" to leave the title screen
   sleep 1
   if [ "${4:-}" = play ]; then
     # Leave the title screen: the game then steps its world every frame.
-    local window
-    window=$(xdotool search --pid "$pid" --name '^Quillet$' | head -1)
+    local window=""
+    for _ in $(seq 20); do  # a busy machine may take a while to map it
+      window=$(xdotool search --pid "$pid" --name '^Quillet$' 2>/dev/null | head -1 || true)
+      [ -n "$window" ] && break
+      sleep 0.25
+    done
     # Sent to that window alone, leaving the focus to whoever has it.
     if [ -n "$window" ]; then
       xdotool keydown --window "$window" z && sleep 0.2 && xdotool keyup --window "$window" z
