@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build deps configure bench bench-programs sanitize fuzz clean assets
+.PHONY: run test build deps configure bench bench-programs sanitize fuzz clean assets install package playthrough
 
 run: build
 	./$(BUILD)/quillet
@@ -21,6 +21,8 @@ test: DEPS = test
 bench bench-programs: DEPS = bench
 sanitize: DEPS = sanitize
 fuzz: DEPS = fuzz
+install: DEPS = play
+package: DEPS = package
 deps:
 	scripts/install_deps.sh $(DEPS)
 
@@ -33,6 +35,21 @@ build: configure
 # Rebuilds the asset generator and rewrites the game's images and sounds in data/.
 assets: configure
 	cmake --build $(BUILD) -j $(JOBS) --target regenerate_assets
+
+# After a deliberate change of a game rule: renews the recorded play-through
+# and its expected hashes (see "Changing a game rule" in the README).
+playthrough: configure
+	cmake --build $(BUILD) -j $(JOBS) --target quillet_replay quillet_make_playthrough
+	scripts/renew_playthrough.sh $(BUILD)
+
+# The game, its data, desktop entry, icons and metadata under PREFIX (staged
+# under DESTDIR when set), and the Debian package, checked by lintian.
+PREFIX ?= /usr/local
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+package: build
+	packaging/build_deb.sh $(BUILD) $(BUILD)
 
 clean:
 	rm -rf build build-*
