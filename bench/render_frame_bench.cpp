@@ -323,9 +323,9 @@ bool set_up(bool visible) {
            (const char*)glGetString(GL_VERSION));
 
     PlayedGame game = start_played_game();
-    const RecordedFrame* recorded = recorded_frame();
-    keep_scene(&bench.scenes[Scene_Title], recorded->frame);
+    keep_scene(&bench.scenes[Scene_Title], recorded_frame()->frame);
     play_typical_session(&game);
+    const RecordedFrame* recorded = recorded_frame();
     keep_scene(&bench.scenes[Scene_Playing], recorded->frame);
     renderer_draw(recorded->uploads.data(), (int32_t)recorded->uploads.size());
 

@@ -165,9 +165,9 @@ awk '
     row("Start-up to first frame, wall, median (ms)", wall["quillet"], wall["floor"], "(floor program)", "%12.1f")
     row("Start-up to first frame, CPU, median (ms)", scpu["quillet"], scpu["floor"], "(floor program)", "%12.1f")
     row("Steady playing, CPU share of one core (%)", share["quillet_playing"], share["sdl_playing"],
-        "(SDL_Renderer, same frame)", "%12.2f")
+        "(SDL_Renderer, paced)", "%12.2f")
     row("Steady title screen, CPU share of one core (%)", share["quillet_title"], share["sdl_title"],
-        "(SDL_Renderer, same frame)", "%12.2f")
+        "(SDL_Renderer, paced)", "%12.2f")
     row("Steady title screen beside playing, CPU share (%)", share["quillet_title"], share["quillet_playing"],
         "(Quillet playing)", "%12.2f")
     row("Steady playing, peak resident memory (MiB)", rss["quillet_playing"], rss["floor"],
