@@ -39,7 +39,6 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
-#include <valgrind/callgrind.h>
 
 #include <cmath>
 #include <csignal>
@@ -55,6 +54,15 @@
 #include "bench/scripted_play.h"
 #include "platform/frame_pacing.h"
 #include "renderer/renderer.h"
+
+// The marks that callgrind counts between; valgrind's header comes with the
+// bench's packages, and without it the marks do nothing, as outside valgrind.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_DUMP_STATS_AT(name) ((void)(name))
+#define CALLGRIND_ZERO_STATS ((void)0)
+#endif
 
 extern "C" void __real_glDrawArrays(GLenum mode, GLint first, GLsizei count);
 static uint64_t gl_draw_calls;
