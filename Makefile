@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build deps configure bench sanitize fuzz clean assets install package playthrough dev
+.PHONY: run test build deps configure bench bench-programs sanitize fuzz clean assets install package playthrough dev
 
 run: build
 	./$(BUILD)/quillet
@@ -18,7 +18,7 @@ test: build
 DEPS ?= play
 run: DEPS = play
 test: DEPS = test
-bench: DEPS = bench
+bench bench-programs: DEPS = bench
 sanitize: DEPS = sanitize
 fuzz: DEPS = fuzz
 install: DEPS = play
@@ -63,9 +63,13 @@ clean:
 
 # Benchmarks: Release build with the bench/ programs in build-bench, then
 # the game beside its floor and peers under a display, as one table.
-bench: deps
+# bench-programs only builds them (CI does, so a rename cannot break them
+# unseen).
+bench-programs: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUILLET_BENCH=ON
 	cmake --build build-bench -j $(JOBS) --target bench_programs
+
+bench: bench-programs
 	scripts/with_display.sh scripts/bench.sh
 
 # Robustness: the whole suite under ASan+UBSan, the audio and reload tests
