@@ -14,10 +14,6 @@
 
 namespace {
 
-bool pressed(const ButtonState& button) {
-    return button.ended_down && button.half_transitions != 0;
-}
-
 void first_call_setup(GameState* state, GameMemory* memory, uint64_t memory_size,
                       PlatformServices* services) {
     state->arena = MemoryArena{};

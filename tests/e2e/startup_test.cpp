@@ -53,7 +53,7 @@ Child start_quillet(const std::vector<std::pair<const char*, const char*>>& envi
             _exit(127);
         if (chdir(QUILLET_SOURCE_DIR) != 0) _exit(127);
         for (const auto& variable : environment) setenv(variable.first, variable.second, 1);
-        execl(QUILLET_EXECUTABLE, QUILLET_EXECUTABLE, (char*)nullptr);
+        execl(QUILLET_EXECUTABLE, QUILLET_EXECUTABLE, static_cast<char*>(nullptr));
         _exit(127);
     }
     child.pid = pid;
