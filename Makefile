@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build deps configure bench sanitize fuzz clean assets
+.PHONY: run test build deps configure bench bench-programs sanitize fuzz clean assets install package playthrough dev
 
 run: build
 	./$(BUILD)/quillet
@@ -18,9 +18,12 @@ test: build
 DEPS ?= play
 run: DEPS = play
 test: DEPS = test
-bench: DEPS = bench
+bench bench-programs: DEPS = bench
 sanitize: DEPS = sanitize
 fuzz: DEPS = fuzz
+install: DEPS = play
+package: DEPS = package
+dev: DEPS = dev
 deps:
 	scripts/install_deps.sh $(DEPS)
 
@@ -30,18 +33,43 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The development program on the game as a shared library, rebuilt and
+# swapped in whenever a file under game/ changes (README: Developing).
+dev: configure
+	cmake --build $(BUILD) -j $(JOBS) --target game_include_check quillet_dev quillet_game_shared
+	scripts/dev_loop.sh $(BUILD)
+
 # Rebuilds the asset generator and rewrites the game's images and sounds in data/.
 assets: configure
 	cmake --build $(BUILD) -j $(JOBS) --target regenerate_assets
+
+# After a deliberate change of a game rule: renews the recorded play-through
+# and its expected hashes (see "Changing a game rule" in the README).
+playthrough: configure
+	cmake --build $(BUILD) -j $(JOBS) --target quillet_replay quillet_make_playthrough
+	scripts/renew_playthrough.sh $(BUILD)
+
+# The game, its data, desktop entry, icons and metadata under PREFIX (staged
+# under DESTDIR when set), and the Debian package, checked by lintian.
+PREFIX ?= /usr/local
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+package: build
+	packaging/build_deb.sh $(BUILD) $(BUILD)
 
 clean:
 	rm -rf build build-*
 
 # Benchmarks: Release build with the bench/ programs in build-bench, then
 # the game beside its floor and peers under a display, as one table.
-bench: deps
+# bench-programs only builds them (CI does, so a rename cannot break them
+# unseen).
+bench-programs: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUILLET_BENCH=ON
 	cmake --build build-bench -j $(JOBS) --target bench_programs
+
+bench: bench-programs
 	scripts/with_display.sh scripts/bench.sh
 
 # Robustness: the whole suite under ASan+UBSan, the audio and reload tests

@@ -16,8 +16,10 @@ sets[fuzz]="clang libclang-rt-14-dev"
 # come with build-essential; only the fuzzers need clang.
 sets[sanitize]=""
 sets[web]=""
-sets[package]=""
-sets[dev]=""
+# make package: CPack's Depends comes from dpkg-shlibdeps (dpkg-dev), which
+# finds the binaries with file; the desktop and AppStream validators; lintian.
+sets[package]="dpkg-dev file desktop-file-utils appstream lintian"
+sets[dev]="inotify-tools"
 # make test proves every target, so it needs what each of them needs.
 includes_test="play web package dev"
 
