@@ -47,6 +47,8 @@ float body_distance(float x, float y) {
     return distance_to_ellipse(x, y, BODY_CX, BODY_CY, BODY_RX, BODY_RY);
 }
 
+}  // namespace
+
 Rgba shade_walker(float x, float y) {
     Rgba out{0, 0, 0, 0};
 
@@ -136,8 +138,6 @@ Rgba shade_walker(float x, float y) {
     paint(&out, OUTLINE_COLOUR, coverage_from_distance(lip, 1.0f));
     return out;
 }
-
-}  // namespace
 
 Canvas draw_walker_image() {
     return render_supersampled(WALKER_SIZE, WALKER_SIZE, 4, shade_walker);
