@@ -1,11 +1,4 @@
-// The 16-voice software mixer: fire-and-forget sounds summed at full scale
-// into a signed 16-bit stereo stream, with a hard clamp per sample.
-//
-// No volume, panning, pitch, looping or stopping of single sounds; no locks,
-// no allocation and no I/O on the audio thread. The device is opened once and
-// never closed. play_sound copies the clip's length and sample address into
-// the voice before handing it over, so the audio thread never reads the
-// caller's record and never past the samples of the sound it started.
+// The 16-voice software mixer; see mixer.h.
 #include "audio/mixer.h"
 
 #include <SDL.h>
@@ -15,7 +8,7 @@
 
 #include "audio/mixer_voice.h"
 
-MixerVoice voices[MIXER_VOICE_COUNT];
+MixerVoice mixer::voices[MIXER_VOICE_COUNT];
 
 void open_audio_device() {
     SDL_AudioSpec requested;
@@ -41,7 +34,7 @@ void play_sound(const SoundClip* clip) {
         puts("Not playing audio chunk: no samples");
         return;
     }
-    for (MixerVoice& voice : voices) {
+    for (MixerVoice& voice : mixer::voices) {
         if (voice.clip.load(std::memory_order_acquire) != nullptr) continue;
         voice.position = 0;
         voice.sample_count = clip->sample_count;
@@ -65,7 +58,7 @@ void mix_audio(void* userdata, uint8_t* stream, int len) {
     uint32_t take[MIXER_VOICE_COUNT];
     bool ends[MIXER_VOICE_COUNT];
     for (int v = 0; v < MIXER_VOICE_COUNT; ++v) {
-        MixerVoice& voice = voices[v];
+        MixerVoice& voice = mixer::voices[v];
         take[v] = 0;
         ends[v] = false;
         samples[v] = nullptr;
@@ -111,6 +104,6 @@ void mix_audio(void* userdata, uint8_t* stream, int len) {
 
     // Hand finished voices back only after their last use.
     for (int v = 0; v < MIXER_VOICE_COUNT; ++v) {
-        if (ends[v]) voices[v].clip.store(nullptr, std::memory_order_release);
+        if (ends[v]) mixer::voices[v].clip.store(nullptr, std::memory_order_release);
     }
 }
