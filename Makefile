@@ -4,12 +4,13 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build deps configure bench sanitize fuzz clean assets
+.PHONY: run test build deps configure bench sanitize fuzz clean assets web
 
 run: build
 	./$(BUILD)/quillet
 
-test: build
+# The tests include the browser build's, so make test builds it first.
+test: build web
 	scripts/with_display.sh ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # Each command installs only its own set of packages (scripts/install_deps.sh);
@@ -21,6 +22,7 @@ test: DEPS = test
 bench: DEPS = bench
 sanitize: DEPS = sanitize
 fuzz: DEPS = fuzz
+web: DEPS = web
 deps:
 	scripts/install_deps.sh $(DEPS)
 
@@ -29,6 +31,16 @@ configure: deps
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The browser build: Emscripten compiles the same game into build-web/
+# (index.html, quillet.js, quillet.wasm and the packaged data/).
+WEB_BUILD ?= build-web
+web: deps
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
+	@echo "Quillet for the browser is in $(WEB_BUILD)/. To play, serve that folder, e.g."
+	@echo "  python3 -m http.server -b 127.0.0.1 -d $(WEB_BUILD) 8000"
+	@echo "and open http://127.0.0.1:8000/ in a browser."
 
 # Rebuilds the asset generator and rewrites the game's images and sounds in data/.
 assets: configure
@@ -39,7 +51,7 @@ clean:
 
 # Benchmarks: Release build with the bench/ programs in build-bench, then
 # the game beside its floor and peers under a display, as one table.
-bench: deps
+bench: deps web
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUILLET_BENCH=ON
 	cmake --build build-bench -j $(JOBS) --target bench_programs
 	scripts/with_display.sh scripts/bench.sh

@@ -2,13 +2,12 @@
 // into a signed 16-bit stereo stream, with a hard clamp per sample.
 //
 // No volume, panning, pitch, looping or stopping of single sounds; no locks,
-// no allocation and no I/O on the audio thread. The device is opened once and
-// never closed. play_sound copies the clip's length and sample address into
-// the voice before handing it over, so the audio thread never reads the
-// caller's record and never past the samples of the sound it started.
+// no allocation and no I/O on the audio thread. play_sound copies the clip's
+// length and sample address into the voice before handing it over, so the
+// audio thread never reads the caller's record and never past the samples of
+// the sound it started. The device that pulls the mix is the platform's: SDL's
+// on the desktop (sdl_audio_device.cpp), Web Audio in the browser.
 #include "audio/mixer.h"
-
-#include <SDL.h>
 
 #include <cstdio>
 #include <cstring>
@@ -16,25 +15,6 @@
 #include "audio/mixer_voice.h"
 
 MixerVoice voices[MIXER_VOICE_COUNT];
-
-void open_audio_device() {
-    SDL_AudioSpec requested;
-    memset(&requested, 0, sizeof(requested));
-    requested.freq = 48000;
-    requested.format = AUDIO_S16LSB;
-    requested.channels = 2;
-    requested.samples = 2048;
-    requested.callback = mix_audio;
-    requested.userdata = nullptr;
-    SDL_AudioSpec granted;
-    memset(&granted, 0, sizeof(granted));
-
-    if (SDL_OpenAudio(&requested, &granted) < 0) {
-        fprintf(stderr, "Failed to open audio: %s\n", SDL_GetError());
-        return;
-    }
-    if (granted.format != requested.format) fprintf(stderr, "We didn't get i16 audio format.\n");
-}
 
 void play_sound(const SoundClip* clip) {
     if (clip->sample_count == 0 || clip->samples == nullptr) {

@@ -13,7 +13,8 @@ sets[test]="libgtest-dev xvfb xauth xdotool libgl1-mesa-dri imagemagick"
 sets[bench]="libbenchmark-dev valgrind time"
 sets[fuzz]="clang libclang-rt-14-dev"
 sets[sanitize]="clang libclang-rt-14-dev"
-sets[web]=""
+# The browser build (make web) and its tests in a real headless browser.
+sets[web]="emscripten nodejs chromium"
 sets[package]=""
 sets[dev]=""
 # make test proves every target, so it needs what each of them needs.
