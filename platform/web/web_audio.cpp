@@ -16,16 +16,9 @@ int16_t mix_buffer[BUFFER_FRAMES * 2];
 
 }  // namespace
 
-// Called by the script processor for each buffer it plays: the next
-// BUFFER_FRAMES frames of the mix, interleaved.
-extern "C" EMSCRIPTEN_KEEPALIVE int16_t* quillet_mix_audio_buffer() {
-    mix_audio(nullptr, reinterpret_cast<uint8_t*>(mix_buffer), (int)sizeof mix_buffer);
-    return mix_buffer;
-}
-
 // clang-format off
 // Returns the context's sample rate, or 0 without Web Audio.
-EM_JS(int, open_web_audio_context, (int rate, int frames), {
+EM_JS(int, open_web_audio_context, (int rate), {
     var Context = globalThis.AudioContext || globalThis.webkitAudioContext;
     if (!Context) return 0;
     var context;
@@ -34,71 +27,71 @@ EM_JS(int, open_web_audio_context, (int rate, int frames), {
     } catch (e) {
         context = new Context();
     }
-    var node = context.createScriptProcessor(frames, 0, 2);
-    // Mixed frames not yet played, kept between buffers only when resampling.
-    var left = new Float32Array(0), right = new Float32Array(0), at = 0;
-    function mix() {
-        var from = Module._quillet_mix_audio_buffer() >> 1;
-        var l = new Float32Array(frames), r = new Float32Array(frames);
-        for (var i = 0; i < frames; i++) {
-            l[i] = HEAP16[from + 2 * i] / 32768;
-            r[i] = HEAP16[from + 2 * i + 1] / 32768;
-        }
-        return [l, r];
-    }
-    node.onaudioprocess = function(event) {
-        var out = event.outputBuffer;
-        var outLeft = out.getChannelData(0), outRight = out.getChannelData(1);
-        var n = outLeft.length;
-        if (context.sampleRate == rate && n == frames) {
-            var mixed = mix();
-            outLeft.set(mixed[0]);
-            outRight.set(mixed[1]);
-            return;
-        }
-        // The browser gave another rate (or buffer size): read the 48 kHz
-        // stream at the ratio of the two rates, linearly between frames.
-        var step = rate / context.sampleRate;
-        for (var i = 0; i < n; i++) {
-            while (at + 1 >= left.length) {
-                var next = mix();
-                var keep = left.length - Math.floor(at);
-                var joinedLeft = new Float32Array(keep + frames), joinedRight = new Float32Array(keep + frames);
-                joinedLeft.set(left.subarray(left.length - keep));
-                joinedRight.set(right.subarray(right.length - keep));
-                joinedLeft.set(next[0], keep);
-                joinedRight.set(next[1], keep);
-                at -= left.length - keep;
-                left = joinedLeft;
-                right = joinedRight;
-            }
-            var k = Math.floor(at), f = at - k;
-            outLeft[i] = left[k] + (left[k + 1] - left[k]) * f;
-            outRight[i] = right[k] + (right[k + 1] - right[k]) * f;
-            at += step;
-        }
-    };
-    node.connect(context.destination);
-    Module.quilletAudioContext = context;
-    Module.quilletAudioNode = node;
+    // Every buffer goes through this one node to the output.
+    var output = context.createGain();
+    output.connect(context.destination);
+    // frame: where the next buffer starts, in frames of the context's clock.
+    Module.quilletAudio = {context: context, output: output, frame: 0};
     return context.sampleRate;
 });
 
 EM_JS(void, resume_web_audio_context, (), {
-    var context = Module.quilletAudioContext;
-    if (context && context.state == "suspended") context.resume();
+    var audio = Module.quilletAudio;
+    if (audio && audio.context.state == "suspended") audio.context.resume();
+});
+
+// How many buffers to mix now to keep the output lead seconds ahead.
+EM_JS(int, web_audio_buffers_due, (double lead, int rate, int frames), {
+    var audio = Module.quilletAudio;
+    if (!audio || audio.context.state != "running") return 0;
+    var now = Math.ceil(audio.context.currentTime * rate);
+    // After a gap the stream restarts now rather than overlapping itself.
+    if (audio.frame < now) audio.frame = now;
+    return Math.max(0, Math.ceil((now + lead * rate - audio.frame) / frames));
+});
+
+EM_JS(void, web_audio_schedule, (const int16_t* samples, int rate, int frames), {
+    var audio = Module.quilletAudio;
+    var buffer = audio.context.createBuffer(2, frames, rate);
+    var left = buffer.getChannelData(0), right = buffer.getChannelData(1);
+    var from = samples >> 1;
+    for (var i = 0; i < frames; i++) {
+        left[i] = HEAP16[from + 2 * i] / 32768;
+        right[i] = HEAP16[from + 2 * i + 1] / 32768;
+    }
+    var source = audio.context.createBufferSource();
+    source.buffer = buffer;
+    source.connect(audio.output);
+    // A start time a thousandth of a frame past the frame: the browser turns
+    // the time back into frames, and a time that came out a hair before its
+    // frame would start that buffer a whole frame early.
+    source.start((audio.frame + 0.001) / rate);
+    audio.frame += frames;
 });
 // clang-format on
 
 void open_web_audio() {
-    int rate = open_web_audio_context(MIX_RATE, BUFFER_FRAMES);
+    int rate = open_web_audio_context(MIX_RATE);
     if (rate == 0) {
         fprintf(stderr, "Failed to open audio: this browser has no Web Audio\n");
         return;
     }
-    if (rate != MIX_RATE) printf("Audio: the browser runs at %d Hz; resampling from %d Hz\n", rate, MIX_RATE);
+    if (rate != MIX_RATE)
+        printf("Audio: the browser mixes at %d Hz and resamples the game's %d Hz\n", rate, MIX_RATE);
 }
 
 void resume_web_audio() {
     resume_web_audio_context();
+}
+
+void pump_web_audio(double frame_seconds) {
+    const double buffer_seconds = (double)BUFFER_FRAMES / MIX_RATE;
+    double lead = 2.0 * frame_seconds;
+    if (lead < 2.0 * buffer_seconds) lead = 2.0 * buffer_seconds;
+    if (lead > 1.0) lead = 1.0;
+    int due = web_audio_buffers_due(lead, MIX_RATE, BUFFER_FRAMES);
+    for (int i = 0; i < due; ++i) {
+        mix_audio(nullptr, reinterpret_cast<uint8_t*>(mix_buffer), (int)sizeof mix_buffer);
+        web_audio_schedule(mix_buffer, MIX_RATE, BUFFER_FRAMES);
+    }
 }

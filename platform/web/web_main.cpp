@@ -5,8 +5,8 @@
 // the browser console), the WebGL context on the page's canvas, the 8 MiB
 // renderer block and renderer_init, the audio, the zeroed 32 MiB game block,
 // the four services and the previous time 1/60 s behind the clock. Then each
-// animation frame acts on F11, measures dt and runs the game; the browser
-// presents the canvas when the callback returns. When the game returns false
+// animation frame acts on F11, measures dt, runs the game and feeds the
+// audio; the browser presents the canvas when the callback returns. When the game returns false
 // the loop stops and the page is told (Module.onGameEnded). The canvas is
 // kept at the size the page gives it times the device pixel ratio, and the
 // renderer refits its 16:9 area on every change. Nothing is freed: the
@@ -135,6 +135,8 @@ EM_BOOL run_frame(double, void* data) {
         tell_page("onGameEnded", "");
         return EM_FALSE;
     }
+    // Sounds the frame started are mixed at once, not a frame later.
+    pump_web_audio(dt);
     if (!p->first_frame_shown) {
         p->first_frame_shown = true;
         tell_page("onFirstFrame", "");

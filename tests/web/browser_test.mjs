@@ -19,28 +19,40 @@ function check(condition, message) {
   if (!condition) throw new Error(message);
 }
 
-// A tap on the page's audio graph: every node connected to the context's
-// output is also connected to a recorder, which keeps what reaches the
-// output from the first sound on (the game's node itself is not touched).
+// A tap on the page's audio graph: whatever the page connects to the
+// context's output is also fed to an audio worklet of the test's, which runs
+// on the audio thread (so it misses nothing however busy the page is) and
+// posts every sample that reaches the output, from the first sound on.
 const AUDIO_TAP = `
-window.audioTap = { chunks: [], started: false, buffers: 0 };
+window.audioTap = { left: [], right: [] };
 (function () {
+  const code = \`registerProcessor("test-tap", class extends AudioWorkletProcessor {
+    constructor() { super(); this.started = false; }
+    process(inputs) {
+      const input = inputs[0];
+      if (input.length === 2 && (this.started || input[0].some((s) => s !== 0))) {
+        this.started = true;
+        this.port.postMessage([input[0].slice(), input[1].slice()]);
+      }
+      return true;
+    }
+  });\`;
+  const url = URL.createObjectURL(new Blob([code], { type: "text/javascript" }));
   const connect = AudioNode.prototype.connect;
   AudioNode.prototype.connect = function (target, ...rest) {
     const result = connect.call(this, target, ...rest);
-    if (target instanceof AudioDestinationNode && !this.isTestTap) {
-      const tap = this.context.createScriptProcessor(2048, 2, 2);
-      tap.isTestTap = true;
-      tap.onaudioprocess = (event) => {
-        const left = event.inputBuffer.getChannelData(0);
-        const right = event.inputBuffer.getChannelData(1);
-        audioTap.buffers++;
-        if (!audioTap.started && !left.some((s) => s !== 0)) return;
-        audioTap.started = true;
-        if (audioTap.chunks.length < 64) audioTap.chunks.push([Array.from(left), Array.from(right)]);
-      };
-      connect.call(this, tap);
-      connect.call(tap, target);
+    if (target instanceof AudioDestinationNode) {
+      const node = this;
+      node.context.audioWorklet.addModule(url).then(() => {
+        const tap = new AudioWorkletNode(node.context, "test-tap", { channelCount: 2, channelCountMode: "explicit" });
+        tap.port.onmessage = (event) => {
+          if (audioTap.left.length > 400000) return;
+          for (const s of event.data[0]) audioTap.left.push(s);
+          for (const s of event.data[1]) audioTap.right.push(s);
+        };
+        connect.call(node, tap);
+        window.audioTapReady = true;
+      });
     }
     return result;
   };
@@ -165,6 +177,17 @@ const cases = {
     save("walked.png", png);
     const moved = difference(before, decodePng(png));
     check(moved > 10, `holding Right left the player's place as it was: ${moved}`);
+    // A key held while the page loses focus is let go: the player stops.
+    await page.key("rawKeyDown", ...KEYS.left);
+    await page.waitFrames(10);
+    await page.evaluate("window.dispatchEvent(new FocusEvent('blur')); 1");
+    await page.waitFrames(5);
+    const stopped = cellMeans(decodePng(await page.screenshot()), view, 16, 9);
+    await page.waitFrames(30);
+    const later = cellMeans(decodePng(await page.screenshot()), view, 16, 9);
+    const drift = later.reduce((s, m, i) => s + m.reduce((t, v, k) => t + Math.abs(v - stopped[i][k]), 0), 0) / (16 * 9 * 3);
+    check(drift < 1, `Left still acts after the page lost focus: the picture moved by ${drift}`);
+    await page.key("keyUp", ...KEYS.left);
   },
 
   // F5 reloads the images and sounds from the packaged files (damaged here,
@@ -174,6 +197,8 @@ const cases = {
     const page = await openGame(browser, server);
     await page.evaluate(`window.stayed = true;
       document.documentElement.style.overflow = "auto"; document.body.style.overflow = "visible";
+      const canvas = document.getElementById("canvas");
+      canvas.style.flex = "0 0 " + canvas.getBoundingClientRect().height + "px";
       const tall = document.createElement("div"); tall.style.flex = "0 0 3000px"; document.body.appendChild(tall);
       window.prevented = {};
       window.addEventListener("keydown", (e) => { window.prevented[e.key] = e.defaultPrevented; });
@@ -207,27 +232,36 @@ const cases = {
   // the page's output.
   async audio(browser, server) {
     const page = await openGame(browser, server, { beforeLoad: AUDIO_TAP });
-    check((await page.evaluate("Module.quilletAudioContext.state")) === "suspended", "audio ran before a gesture");
+    await page.waitFor("window.audioTapReady", "the test's audio tap");
+    check((await page.evaluate("Module.quilletAudio.context.state")) === "suspended", "audio ran before a gesture");
     await page.press(...KEYS.z);
-    await page.waitFor("Module.quilletAudioContext.state === 'running'", "the audio to start");
-    check((await page.evaluate("Module.quilletAudioContext.sampleRate")) === 48000, "not 48 kHz");
+    await page.waitFor("Module.quilletAudio.context.state === 'running'", "the audio to start");
+    check((await page.evaluate("Module.quilletAudio.context.sampleRate")) === 48000, "not 48 kHz");
     await page.waitFrames(30);
     await page.press(...KEYS.z, 6);
-    await page.waitFor("audioTap.chunks.length >= 8", "the jump's samples at the output");
-    const chunks = await page.evaluate("audioTap.chunks");
-    const left = chunks.flatMap((c) => c[0]);
-    const right = chunks.flatMap((c) => c[1]);
+    await page.waitFor("audioTap.left.length >= 48000", "a second of output from the first sound on");
+    const left = await page.evaluate("audioTap.left");
+    const right = await page.evaluate("audioTap.right");
     const wav = readFileSync(join(SOURCE_DIR, "data/jump.wav"));
     const samples = [];
     for (let i = 44; i + 1 < wav.length; i += 2) samples.push(wav.readInt16LE(i) / 32768);
     const first = samples.findIndex((s) => s !== 0);
     const heard = left.findIndex((s) => s !== 0);
-    const length = Math.min(samples.length - first, left.length - heard, 8000);
-    check(length > 4000, `only ${length} samples heard`);
-    for (let i = 0; i < length; i++) {
-      check(left[heard + i] === samples[first + i] && right[heard + i] === samples[first + i],
-        `sample ${i} of the jump: heard ${left[heard + i]}, ${right[heard + i]}, the file has ${samples[first + i]}`);
+    const length = samples.length - first;
+    check(left.length - heard >= length + 4, `only ${left.length - heard} samples heard`);
+    // Web Audio places a buffer to a fraction of a frame and interpolates,
+    // so the first sample heard may be a whisper of the file's first one:
+    // take the alignment that fits best, then every sample must match.
+    let best = { error: Infinity, shift: 0 };
+    for (let shift = -2; shift <= 2; shift++) {
+      let error = 0;
+      for (let i = 0; i < length; i++) {
+        const want = samples[first + i];
+        error = Math.max(error, Math.abs(left[heard + shift + i] - want), Math.abs(right[heard + shift + i] - want));
+      }
+      if (error < best.error) best = { error, shift };
     }
+    check(best.error < 1e-3, `the jump's ${length} samples are not what reached the output: off by up to ${best.error}`);
   },
 
   // A tall and a wide page: the same picture, scaled into the largest

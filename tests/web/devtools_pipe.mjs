@@ -41,6 +41,8 @@ export class Browser {
     browser.profile = mkdtempSync(join(tmpdir(), "quillet-chromium-"));
     browser.process = spawn(CHROMIUM, chromiumFlags(browser.profile, width, height), {
       stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"],
+      // A process group of its own, so close() can end its helpers too.
+      detached: true,
     });
     browser.stderr = "";
     browser.process.stderr.on("data", (d) => (browser.stderr += d.toString()));
@@ -95,6 +97,12 @@ export class Browser {
     }
     if (this.process.exitCode === null) this.process.kill("SIGKILL");
     await this.exited;
+    // Helpers (renderer, GPU, crash handler) may outlive the browser process.
+    try {
+      process.kill(-this.process.pid, "SIGKILL");
+    } catch (e) {
+      // The group is already empty.
+    }
     // Helper processes may still be writing to the profile for a moment.
     try {
       rmSync(this.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });

@@ -9,6 +9,7 @@ native=$("$native_replay" "$recording")
 wasm=$(node "$wasm_replay" "$recording")
 if [ "$native" != "$wasm" ]; then
   echo "the WebAssembly replay differs from the native one"
+  echo "(hashes alone differing: they must be defined over field values, not offsets or addresses)"
   diff <(echo "$native") <(echo "$wasm") | sed 's/^/  /'
   exit 1
 fi
