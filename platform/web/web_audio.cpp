@@ -62,10 +62,10 @@ EM_JS(void, web_audio_schedule, (const int16_t* samples, int rate, int frames), 
     var source = audio.context.createBufferSource();
     source.buffer = buffer;
     source.connect(audio.output);
-    // A start time a thousandth of a frame past the frame: the browser turns
+    // A start time a millionth of a frame past the frame: the browser turns
     // the time back into frames, and a time that came out a hair before its
     // frame would start that buffer a whole frame early.
-    source.start((audio.frame + 0.001) / rate);
+    source.start((audio.frame + 1e-6) / rate);
     audio.frame += frames;
 });
 // clang-format on

@@ -125,6 +125,10 @@ int set_canvas_fullscreen(SDL_Window*, uint32_t flags) {
 
 EM_BOOL run_frame(double, void* data) {
     WebPlatform* p = (WebPlatform*)data;
+    // The canvas can change size without a window resize (the line under it
+    // rewrapping, fullscreen, another screen's pixel ratio); reading its size
+    // each frame catches them all.
+    fit_canvas(p);
     act_on_fullscreen_key(&p->input.key_f11, &p->fullscreen, nullptr, set_canvas_fullscreen);
 
     double now = get_seconds();

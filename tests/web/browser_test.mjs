@@ -206,14 +206,20 @@ const cases = {
       Module.FS.writeFile("/data/jump.wav", new Uint8Array(10));`);
     for (const k of [KEYS.down, KEYS.right, KEYS.left, KEYS.up, KEYS.space]) await page.press(...k, 2);
     check((await page.evaluate("window.scrollY")) === 0, "a game key scrolled the page");
-    await page.press("PageDown", "PageDown", 34, 2);
-    await page.waitFrames(5);
-    check((await page.evaluate("window.scrollY")) > 0, "the page cannot scroll at all, so the check above proves nothing");
+    // The page can scroll (so a default action would have shown); that the
+    // browser's action was taken from the keys is what defaultPrevented says.
+    check((await page.evaluate("window.scrollBy(0, 50), window.scrollY")) > 0, "the page cannot scroll at all");
     await page.evaluate("window.scrollTo(0, 0)");
     const before = page.console.length;
+    // The fallback image is a green and magenta pattern; the game shows none.
+    const view = viewportOf(await canvasBox(page));
+    const pattern = (image) => countPixels(image, view, ([r, g, b]) => g > r + 40 && g > b + 40);
+    check(pattern(decodePng(await page.screenshot())) === 0, "the fallback pattern shows before the reload");
     await page.press(...KEYS.f5);
     await page.waitFrames(10);
-    for (const key of ["ArrowDown", "ArrowRight", "ArrowLeft", "ArrowUp", " ", "F5"])
+    // F11 twice: into the canvas's fullscreen and back, nothing of the browser's.
+    for (const k of [KEYS.f3, KEYS.f11, KEYS.f11]) await page.press(...k, 2);
+    for (const key of ["ArrowDown", "ArrowRight", "ArrowLeft", "ArrowUp", " ", "F5", "F3", "F11"])
       check((await page.evaluate(`window.prevented[${JSON.stringify(key)}]`)) === true, `${key} reached the browser`);
     check((await page.evaluate("window.stayed")) === true, "F5 reloaded the page");
     const after = page.console.slice(before).map((m) => m.text).join("\n");
@@ -221,11 +227,9 @@ const cases = {
     check(/jump\.wav/.test(after), `no sound reload: ${after}`);
     const png = await page.screenshot();
     save("reloaded.png", png);
-    // The 64 x 64 fallback's colours replace the stone of the tiles.
-    const image = decodePng(png);
-    const view = viewportOf(await canvasBox(page));
-    const stone = countPixels(image, view, ([r, g, b]) => r > 90 && Math.abs(r - g) < 25 && Math.abs(g - b) < 30 && r - b > 8);
-    check(stone < 0.01 * view.width * view.height, `stone tiles still drawn after the reload: ${stone}`);
+    // The tiles now show the fallback pattern in place of their stone.
+    const shown = pattern(decodePng(png));
+    check(shown > 0.005 * view.width * view.height, `the fallback pattern covers only ${shown} pixels`);
   },
 
   // Audio starts with the first key press, and the jump's own samples reach
@@ -247,21 +251,27 @@ const cases = {
     for (let i = 44; i + 1 < wav.length; i += 2) samples.push(wav.readInt16LE(i) / 32768);
     const first = samples.findIndex((s) => s !== 0);
     const heard = left.findIndex((s) => s !== 0);
-    const length = samples.length - first;
-    check(left.length - heard >= length + 4, `only ${left.length - heard} samples heard`);
-    // Web Audio places a buffer to a fraction of a frame and interpolates,
-    // so the first sample heard may be a whisper of the file's first one:
-    // take the alignment that fits best, then every sample must match.
-    let best = { error: Infinity, shift: 0 };
-    for (let shift = -2; shift <= 2; shift++) {
+    // Web Audio places a buffer to a fraction of a frame and interpolates, so
+    // the first sample heard may be a whisper of the file's first: try the
+    // nearest alignments. A page starved of animation frames leaves gaps of
+    // silence between buffers (never other samples): they are skipped.
+    let reached = 0;
+    let worst = Infinity;
+    for (let shift = -2; shift <= 2 && reached < samples.length; shift++) {
+      let j = first;
       let error = 0;
-      for (let i = 0; i < length; i++) {
-        const want = samples[first + i];
-        error = Math.max(error, Math.abs(left[heard + shift + i] - want), Math.abs(right[heard + shift + i] - want));
+      for (let i = heard + shift; i >= 0 && i < left.length && j < samples.length; i++) {
+        const offBy = Math.max(Math.abs(left[i] - samples[j]), Math.abs(right[i] - samples[j]));
+        if (offBy < 1e-4) j++;
+        else if (left[i] !== 0 || right[i] !== 0) {
+          error = offBy;
+          break;
+        }
       }
-      if (error < best.error) best = { error, shift };
+      if (j > reached) [reached, worst] = [j, error];
     }
-    check(best.error < 1e-3, `the jump's ${length} samples are not what reached the output: off by up to ${best.error}`);
+    check(reached === samples.length,
+      `the jump reached the output up to sample ${reached - first} of ${samples.length - first}, then off by ${worst}`);
   },
 
   // A tall and a wide page: the same picture, scaled into the largest

@@ -212,5 +212,7 @@ export const KEYS = {
   up: ["ArrowUp", "ArrowUp", 38],
   space: [" ", "Space", 32],
   escape: ["Escape", "Escape", 27],
+  f3: ["F3", "F3", 114],
   f5: ["F5", "F5", 116],
+  f11: ["F11", "F11", 122],
 };
