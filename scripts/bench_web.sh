@@ -14,6 +14,7 @@ WEB=${WEB:-build-web}
 RUNS=${WEB_STARTUP_RUNS:-5}
 OUT=$(mktemp -d)
 trap 'rm -rf "$OUT"' EXIT
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
 echo "== WebAssembly beside native"
 echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
