@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build deps configure bench sanitize fuzz clean assets web
+.PHONY: run test build deps configure bench sanitize fuzz clean assets install package web
 
 run: build
 	./$(BUILD)/quillet
@@ -22,6 +22,8 @@ test: DEPS = test
 bench: DEPS = bench
 sanitize: DEPS = sanitize
 fuzz: DEPS = fuzz
+install: DEPS = play
+package: DEPS = package
 web: DEPS = web
 deps:
 	scripts/install_deps.sh $(DEPS)
@@ -45,6 +47,15 @@ web: deps
 # Rebuilds the asset generator and rewrites the game's images and sounds in data/.
 assets: configure
 	cmake --build $(BUILD) -j $(JOBS) --target regenerate_assets
+
+# The game, its data, desktop entry, icons and metadata under PREFIX (staged
+# under DESTDIR when set), and the Debian package, checked by lintian.
+PREFIX ?= /usr/local
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+package: build
+	packaging/build_deb.sh $(BUILD) $(BUILD)
 
 clean:
 	rm -rf build build-*

@@ -15,7 +15,9 @@ sets[fuzz]="clang libclang-rt-14-dev"
 sets[sanitize]="clang libclang-rt-14-dev"
 # The browser build (make web) and its tests in a real headless browser.
 sets[web]="emscripten nodejs chromium"
-sets[package]=""
+# make package: CPack's Depends comes from dpkg-shlibdeps (dpkg-dev), which
+# finds the binaries with file; the desktop and AppStream validators; lintian.
+sets[package]="dpkg-dev file desktop-file-utils appstream lintian"
 sets[dev]=""
 # make test proves every target, so it needs what each of them needs.
 includes_test="play web package dev"

@@ -1,7 +1,9 @@
 // The asset generator: writes the game's five pictures and two sounds into
 // the folder named by its one argument (normally data/). The output is the
 // same bytes on every run, so the committed files can be checked against it.
-// It does not read anything, and it is not part of the game.
+// With --icons first it writes the application icon instead, as
+// icon_64.png, icon_128.png and icon_256.png (the build's install rules name
+// and place them). It does not read anything, and it is not part of the game.
 #include <cstdio>
 #include <string>
 
@@ -14,9 +16,24 @@ struct ImageAsset {
     Canvas (*draw)();
 };
 
+static int write_icons(const std::string& folder) {
+    Canvas icon = draw_icon_image();
+    bool ok = true;
+    for (int size : {64, 128, 256}) {
+        std::string path = folder + "/icon_" + std::to_string(size) + ".png";
+        Canvas sized = size == icon.width ? icon : shrink_canvas(icon, icon.width / size);
+        if (!write_canvas_png(sized, path.c_str())) {
+            std::fprintf(stderr, "asset_generator: cannot write '%s'\n", path.c_str());
+            ok = false;
+        }
+    }
+    return ok ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--icons") return write_icons(argv[2]);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argc > 0 ? argv[0] : "asset_generator");
+        std::fprintf(stderr, "usage: %s [--icons] OUTPUT_FOLDER\n", argc > 0 ? argv[0] : "asset_generator");
         return 2;
     }
     std::string folder = argv[1];

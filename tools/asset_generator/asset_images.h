@@ -15,3 +15,13 @@ Canvas draw_heart_image();
 Canvas draw_heart_container_image();
 // data/walker.png: the walker creature, standing on the picture's bottom edge.
 Canvas draw_walker_image();
+
+// The walker and the wall tile as colours at a point of their own pictures
+// (96 x 96 and 64 x 64 pixels), for pictures that show them again.
+Rgba shade_walker(float x, float y);
+Rgba shade_tile(float x, float y);
+
+// The application icon, 256 pixels square: the walker with the anchor on its
+// tether over a night sky. Smaller icons are this one shrunk by whole
+// factors (shrink_canvas), the same picture more finely sampled.
+Canvas draw_icon_image();

@@ -73,6 +73,29 @@ Canvas render_supersampled(int width, int height, int grid, ShadeFunction shade)
     return canvas;
 }
 
+Canvas shrink_canvas(const Canvas& canvas, int factor) {
+    int width = canvas.width / factor, height = canvas.height / factor;
+    Canvas small{width, height, std::vector<Rgba>(static_cast<size_t>(width) * height)};
+    float weight = 1.0f / static_cast<float>(factor * factor);
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+            Rgba sum{0, 0, 0, 0};
+            for (int dy = 0; dy < factor; ++dy) {
+                for (int dx = 0; dx < factor; ++dx) {
+                    const Rgba& c = canvas.pixels[static_cast<size_t>(row * factor + dy) * canvas.width +
+                                                  column * factor + dx];
+                    sum.r += c.r;
+                    sum.g += c.g;
+                    sum.b += c.b;
+                    sum.a += c.a;
+                }
+            }
+            small.pixels[static_cast<size_t>(row) * width + column] = scale_rgba(sum, weight);
+        }
+    }
+    return small;
+}
+
 static uint8_t to_byte(float v) {
     return static_cast<uint8_t>(std::floor(clampf(v, 0.0f, 1.0f) * 255.0f + 0.5f));
 }

@@ -45,6 +45,10 @@ using ShadeFunction = Rgba (*)(float x, float y);
 // Fills the canvas with the average of grid × grid samples of `shade` per pixel.
 Canvas render_supersampled(int width, int height, int grid, ShadeFunction shade);
 
+// The canvas `factor` times smaller, each pixel the average of the
+// factor x factor block it covers: more supersampling, not a blur.
+Canvas shrink_canvas(const Canvas& canvas, int factor);
+
 // Straight-alpha RGBA bytes, rounded. Fully transparent pixels take the colour
 // of their nearest visible neighbours so linear filtering at a silhouette does
 // not pull in black.

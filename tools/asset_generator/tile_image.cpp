@@ -36,7 +36,7 @@ static float crack_distance(float x, float y) {
     return best;
 }
 
-static Rgba shade_tile(float x, float y) {
+Rgba shade_tile(float x, float y) {
     Rgba out{0, 0, 0, 0};
     float d = block_distance(x, y);
 

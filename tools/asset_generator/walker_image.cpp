@@ -45,7 +45,7 @@ static float body_distance(float x, float y) {
     return distance_to_ellipse(x, y, BODY_CX, BODY_CY, BODY_RX, BODY_RY);
 }
 
-static Rgba shade_walker(float x, float y) {
+Rgba shade_walker(float x, float y) {
     Rgba out{0, 0, 0, 0};
 
     // Horns behind the body.
