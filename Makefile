@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build deps configure bench sanitize fuzz clean assets install package web
+.PHONY: run test build deps configure bench sanitize fuzz clean assets install package playthrough web
 
 run: build
 	./$(BUILD)/quillet
@@ -47,6 +47,12 @@ web: deps
 # Rebuilds the asset generator and rewrites the game's images and sounds in data/.
 assets: configure
 	cmake --build $(BUILD) -j $(JOBS) --target regenerate_assets
+
+# After a deliberate change of a game rule: renews the recorded play-through
+# and its expected hashes (see "Changing a game rule" in the README).
+playthrough: configure
+	cmake --build $(BUILD) -j $(JOBS) --target quillet_replay quillet_make_playthrough
+	scripts/renew_playthrough.sh $(BUILD)
 
 # The game, its data, desktop entry, icons and metadata under PREFIX (staged
 # under DESTDIR when set), and the Debian package, checked by lintian.

@@ -30,9 +30,9 @@ PlayedGame game_at_start(int generations) {
     PlayedGame game = start_played_game();
     use_counting_draw(&game);
     if (generations > 1) {
-        set_button(&game.input.key_f3, true);
+        set_key(&game.input.key_f3, true);
         for (int g = 1; g < generations; ++g) run_game_frame(&game, FRAME_SECONDS);
-        set_button(&game.input.key_f3, false);
+        set_key(&game.input.key_f3, false);
         game.input.key_f3.half_transitions = 0;
     }
     game.state->mode = GameMode_Playing;

@@ -12,7 +12,9 @@
 #include "platform/clock.h"
 #include "platform/frame_pacing.h"
 #include "platform/fullscreen_toggle.h"
+#include "platform/gamepads.h"
 #include "platform/image_loading.h"
+#include "platform/input_sources.h"
 #include "platform/keyboard.h"
 #include "renderer/renderer.h"
 
@@ -30,6 +32,8 @@ struct Platform {
     int height;
     PlatformServices services;
     GameInput input;
+    InputSources sources;
+    Gamepads gamepads;
     bool fullscreen;
     double previous_time;
     SDL_Event event;
@@ -55,9 +59,10 @@ void handle_event(Platform* p, const SDL_Event* event) {
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-            apply_key_event(&p->input, event->type, event->key.keysym.sym);
+            key_event_to_sources(&p->sources, &p->input, event->type, event->key.keysym.sym);
             break;
         default:
+            handle_gamepad_event(&p->gamepads, &p->sources, &p->input, event);
             break;
     }
 }
@@ -106,6 +111,7 @@ int run_platform(GameFrameFunction* game_frame) {
     SDL_PauseAudio(0);
 
     memset(&p->input, 0, sizeof p->input);
+    start_gamepads(&p->gamepads, &p->sources, &p->input, SDL_InitSubSystem);
     p->game_memory = (GameMemory*)calloc(1, GAME_MEMORY_SIZE);
     if (!p->game_memory) return start_up_failed("game memory", "out of memory for 33554432 bytes");
     p->services = PlatformServices{draw, play_sound, load_image, load_sound};

@@ -2,10 +2,11 @@
 // and shutdown.
 //
 // Start-up brings up SDL (video and audio), the 1280 x 720 "Quillet" window
-// with its OpenGL context, the renderer, the audio device, the two zeroed
-// memory blocks and the service table. Each frame drains the event queue
-// (window close ends the process at once, a resize re-runs renderer_init, keys
-// update the input record), handles F11, measures dt, calls the game's frame
+// with its OpenGL context, the renderer, the audio device, the gamepads (or
+// one line saying there are none to be had), the two zeroed memory blocks and
+// the service table. Each frame drains the event queue (window close ends the
+// process at once, a resize re-runs renderer_init, keys and pads update the
+// input record), handles F11, measures dt, calls the game's frame
 // function and swaps. The game function is a parameter so that tests can run
 // the real loop with a scripted game and other builds can wrap the real one.
 //

@@ -1,56 +1,18 @@
 // A scripted play from the title screen of the generated level: the player
 // throws the anchor onto the block above the start, climbs to it on the
 // tether, takes the anchor back and jumps on to the next ledge. Every frame's
-// keys are listed here; the run must end on the same bits every time.
+// keys are listed in LEDGE_CLIMB (tools/scripted_play/key_script.cpp, with
+// the segment numbers used below); the run must end on the same bits every
+// time.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
 #include "tests/game/player_world.h"
+#include "tools/scripted_play/key_script.h"
 
 namespace {
-
-enum Key : unsigned { LEFT = 1, RIGHT = 2, UP = 4, DOWN = 8, Z = 16, X = 32, S = 64 };
-
-struct Segment {
-    int frames;
-    unsigned keys;  // held throughout; a key going down counts as a press
-};
-
-// The start: x 8 on the floor, the wall tile (8, 2) right above the head and
-// (9, 3) above and to the right of that.
-const std::vector<Segment> SCRIPT = {
-    {5, 0},          // stand
-    {6, LEFT},       // step left, clear of the block overhead
-    {10, 0},         // slow down
-    {1, RIGHT},      // face right again
-    {5, 0},          //
-    {1, UP | X},     // steep throw: the anchor arcs onto the block (8, 2)
-    {35, 0},         // it lands and slides to rest against (9, 3)
-    {30, Z | X},     // jump and let the tether pull up and over the block
-    {10, 0},         // stand on top of it, beside the anchor
-    {1, S},          // take the anchor back
-    {5, 0},          //
-    {12, Z},         // full jump from the block
-    {6, Z | RIGHT},  // drift right over (9, 3)
-    {20, 0},         // land on it
-};
-
-void set_key(ButtonState* button, bool down) {
-    if (down && !button->ended_down) press_button(button);
-    if (!down && button->ended_down) release_button(button);
-}
-
-void hold_keys(GameInput* input, unsigned keys) {
-    set_key(&input->key_left, keys & LEFT);
-    set_key(&input->key_right, keys & RIGHT);
-    set_key(&input->key_up, keys & UP);
-    set_key(&input->key_down, keys & DOWN);
-    set_key(&input->key_z, keys & Z);
-    set_key(&input->key_x, keys & X);
-    set_key(&input->key_s, keys & S);
-}
 
 // Title screen: a tap of z starts the game without a jump, because the key
 // is up again by the first step.
@@ -62,11 +24,11 @@ void start_from_title(GameFixture* game) {
     release_button(&game->input.key_z);
 }
 
-// Runs segments [first, last) of the script.
+// Runs segments [first, last) of the climb.
 void play(GameFixture* game, size_t first, size_t last) {
     for (size_t s = first; s < last; ++s) {
-        for (int f = 0; f < SCRIPT[s].frames; ++f) {
-            hold_keys(&game->input, SCRIPT[s].keys);
+        for (int f = 0; f < LEDGE_CLIMB[s].frames; ++f) {
+            hold_keys(&game->input, LEDGE_CLIMB[s].keys);
             run_frame(game, 1.0 / 60.0);
         }
     }
@@ -95,7 +57,7 @@ TEST(Playthrough, ClimbsFromTheStartOntoTheLedgesAboveWithTheAnchor) {
     play(&game, 9, 10);
     EXPECT_TRUE(anchor->anchor.held);
 
-    play(&game, 10, SCRIPT.size());
+    play(&game, 10, LEDGE_CLIMB_SEGMENTS);
     // Standing on (9, 3), whose top is at 4, with the anchor carried.
     EXPECT_EQ(player->body.x, 0x1.2b24ap+3f);
     EXPECT_EQ(player->body.y, 0x1.0024e4p+2f);
@@ -108,7 +70,7 @@ TEST(Playthrough, ClimbsFromTheStartOntoTheLedgesAboveWithTheAnchor) {
 TEST(Playthrough, TwoRunsEndOnTheSameBits) {
     GameFixture first;
     start_from_title(&first);
-    play(&first, 0, SCRIPT.size());
+    play(&first, 0, LEDGE_CLIMB_SEGMENTS);
     std::vector<EntityBody> bodies;
     for (uint32_t i = 0; i < first.state->entity_count; ++i) bodies.push_back(first.state->entities[i].body);
     PlayerFields first_player = the_player(&first)->player;
@@ -116,7 +78,7 @@ TEST(Playthrough, TwoRunsEndOnTheSameBits) {
 
     GameFixture second;
     start_from_title(&second);
-    play(&second, 0, SCRIPT.size());
+    play(&second, 0, LEDGE_CLIMB_SEGMENTS);
     ASSERT_EQ(second.state->entity_count, bodies.size());
     for (uint32_t i = 0; i < second.state->entity_count; ++i) {
         EXPECT_EQ(memcmp(&second.state->entities[i].body, &bodies[i], sizeof(EntityBody)), 0) << "slot " << i;

@@ -3,13 +3,12 @@
 // walker's hit, a death and the rebuild) replays to its recorded hashes, the same
 // on every run.
 //
-// After a deliberate change of the game's behaviour the expected hashes change
-// too: rewrite tests/data/playthrough.expected from `quillet_replay`'s output
-// (or regenerate the recording with quillet_make_playthrough).
+// After a deliberate change of a game rule the expected hashes change too:
+// `make playthrough` renews them (and the recording, when its route no longer
+// holds); see "Changing a game rule" in the README.
 #include <gtest/gtest.h>
 
 #include <cinttypes>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +16,7 @@
 #include <sstream>
 
 #include "tools/replay/input_recording.h"
+#include "tools/replay/playthrough_route.h"
 #include "tools/replay/replay_runner.h"
 
 namespace {
@@ -96,44 +96,16 @@ TEST(Recording, DamagedFilesAreRefusedWithAReason) {
 TEST(Replay, ThePlaythroughShowsTitleClimbWalkerHitDeathAndRebuild) {
     std::vector<RecordedFrame> frames = load_playthrough();
     ASSERT_FALSE(frames.empty());
-    std::vector<uint8_t> block(GAME_MEMORY_SIZE, 0);
-    GameState* state = reinterpret_cast<GameState*>(block.data());
-    PlatformServices services = replay_services_reset(block.data());
-    bool saw_title = false, saw_playing = false, saw_dead = false, rebuilt = false, ended = false;
-    int walker_hits = 0, last_hearts = 3;
-    float highest = 0.0f;
-    for (const RecordedFrame& f : frames) {
-        GameInput input = f.input;
-        ended = !game_update_and_render(reinterpret_cast<GameMemory*>(block.data()), GAME_MEMORY_SIZE, f.dt,
-                                        &input, &services);
-        if (ended) break;
-        Entity* player = state->kind_lists[EntityKind_Player - 1];
-        ASSERT_NE(player, nullptr);
-        saw_title |= state->mode == GameMode_Title && !saw_playing;
-        saw_playing |= state->mode == GameMode_Playing;
-        if (state->mode == GameMode_Dead) saw_dead = true;
-        if (saw_dead && state->mode == GameMode_Playing && player->player.hearts == 3) rebuilt = true;
-        if (!saw_dead && player->body.y > highest) highest = player->body.y;
-        // A heart lost right next to a walker.
-        if (!saw_dead && player->player.hearts < last_hearts) {
-            for (uint32_t i = 0; i < state->entity_count; ++i) {
-                const Entity& w = state->entities[i];
-                if (w.kind == EntityKind_Walker && fabsf(w.body.x - player->body.x) < 2.0f &&
-                    fabsf(w.body.y - player->body.y) < 2.0f) {
-                    walker_hits += 1;
-                    break;
-                }
-            }
-        }
-        last_hearts = player->player.hearts;
-    }
-    EXPECT_TRUE(saw_title);
-    EXPECT_TRUE(saw_playing);
-    EXPECT_GT(highest, 20.0f) << "no climbing";
-    EXPECT_GE(walker_hits, 1) << "no heart lost to a walker";
-    EXPECT_TRUE(saw_dead);
-    EXPECT_TRUE(rebuilt);
-    EXPECT_TRUE(ended) << "the recording ends with Escape";
+    const PlaythroughRoute route = follow_playthrough_route(frames);
+    ASSERT_TRUE(route.player_throughout);
+    EXPECT_TRUE(route.saw_title);
+    EXPECT_TRUE(route.saw_playing);
+    EXPECT_GT(route.highest, 20.0f) << "no climbing";
+    EXPECT_GE(route.walker_hits, 1) << "no heart lost to a walker";
+    EXPECT_TRUE(route.saw_dead);
+    EXPECT_TRUE(route.rebuilt);
+    EXPECT_TRUE(route.ended) << "the recording ends with Escape";
+    EXPECT_TRUE(route_complete(route));
 }
 
 TEST(Replay, ThePlaythroughReplaysToItsHashesTheSameEveryTime) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <random>
 #include <vector>
 
 namespace {
@@ -113,6 +114,28 @@ TEST(Keyboard, CountsKeepGrowingUntilSomeoneResetsThem) {
     apply_key_event(&input, SDL_KEYUP, SDLK_LEFT);
     EXPECT_FALSE(input.key_left.ended_down);
     EXPECT_EQ(input.key_left.half_transitions, 1);
+}
+
+// The loop feeds keys through the sources so that pads can share buttons;
+// for a keyboard alone that must be the very same rule.
+TEST(Keyboard, KeysThroughTheSourcesBehaveExactlyAsKeysAlone) {
+    std::mt19937 random(13);
+    GameInput alone = {}, through_sources = {};
+    InputSources sources = {};
+    for (int event = 0; event < 20000; ++event) {
+        // Mostly mapped keys, sometimes another code or event type.
+        uint32_t type = random() % 16 == 0 ? SDL_TEXTINPUT : random() % 2 ? SDL_KEYDOWN : SDL_KEYUP;
+        SDL_Keycode key_code = random() % 10 == 0 ? SDLK_SPACE : MAPPINGS[random() % 21].key_code;
+        apply_key_event(&alone, type, key_code);
+        key_event_to_sources(&sources, &through_sources, type, key_code);
+        if (random() % 8 == 0) {  // the game's reset after a step
+            for (int i = 0; i < GAME_BUTTON_COUNT; ++i) {
+                game_button(&alone, i)->half_transitions = 0;
+                game_button(&through_sources, i)->half_transitions = 0;
+            }
+        }
+        ASSERT_TRUE(same_buttons(alone, through_sources)) << "after event " << event;
+    }
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ GameFixture::GameFixture() {
     memory = reinterpret_cast<GameMemory*>(block);
     state = reinterpret_cast<GameState*>(block);
     memset(&input, 0, sizeof(input));
-    services = recording_services_reset();
+    services = recording_services_reset(state);
 }
 
 GameFixture::~GameFixture() {

@@ -14,7 +14,7 @@
 
 #include "game/game_state.h"
 #include "platform/game_platform.h"
-#include "tests/support/recording_services.h"
+#include "tools/scripted_play/recording_services.h"
 
 struct GameFixture {
     uint8_t* block;

@@ -11,7 +11,10 @@
 // search restores the game's block between tries (the block's pointers point
 // into the block itself, so a copy put back at the same address is whole).
 // The frames written are exactly those of the kept segments, through the same
-// format as quillet_record writes, so quillet_replay reproduces the run.
+// format as quillet_record writes, so quillet_replay reproduces the run; they
+// are written only when their replay shows the whole route
+// (playthrough_route.h). `make playthrough` runs this when the committed
+// recording's route no longer holds.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -22,7 +25,9 @@
 
 #include "game/game_state.h"
 #include "tools/replay/input_recording.h"
-#include "tools/replay/replay_runner.h"
+#include "tools/replay/playthrough_route.h"
+#include "tools/scripted_play/key_script.h"
+#include "tools/scripted_play/recording_services.h"
 
 namespace {
 
@@ -35,16 +40,6 @@ struct Rng {
     int below(int n) { return static_cast<int>(next() % static_cast<uint32_t>(n)); }
 };
 
-// Key levels held for a whole segment (x and z can also be tapped).
-struct Segment {
-    bool left, right, up, down, s;
-    int z;  // 0 up, 1 held, 2 tapped at the start
-    int x;  // 0 up, 1 held, 2 tapped at the start
-    int frames;
-    double dt;
-    bool climb;  // throw the anchor up, let it land, then pull on the tether
-};
-
 struct Session {
     uint8_t* block;
     GameState* state;
@@ -54,66 +49,66 @@ struct Session {
     bool ended;
 };
 
-void set_key(ButtonState* b, bool down) {
-    if (b->ended_down != down) {
-        b->ended_down = down;
-        b->half_transitions += 1;
-    }
-}
-
-bool frame(Session* s, double dt, bool record) {
+void frame(Session* s, double dt, bool record) {
     if (record) s->frames.push_back(RecordedFrame{dt, s->input});
     bool go_on = game_update_and_render(reinterpret_cast<GameMemory*>(s->block), GAME_MEMORY_SIZE, dt,
                                         &s->input, &s->services);
     if (!go_on) s->ended = true;
-    return go_on;
 }
 
-void play_segment(Session* s, const Segment& g, bool record) {
-    if (g.climb) {
-        for (int i = 0; i < g.frames; ++i) {
-            bool throwing = i < 2, pulling = i >= 45;
-            set_key(&s->input.key_up, throwing);
-            set_key(&s->input.key_x, throwing || pulling);
-            set_key(&s->input.key_left, pulling && g.left);
-            set_key(&s->input.key_right, pulling && g.right);
-            set_key(&s->input.key_z, false);
-            set_key(&s->input.key_down, false);
-            set_key(&s->input.key_s, false);
-            frame(s, g.dt, record);
+// One try of the search: a few segments of keys, all at one dt.
+struct Try {
+    Segment parts[3];
+    int part_count;
+    double dt;
+};
+
+void play(Session* s, const Segment* parts, int count, double dt, bool record) {
+    for (int p = 0; p < count; ++p) {
+        for (int i = 0; i < parts[p].frames; ++i) {
+            hold_keys(&s->input, parts[p].keys);
+            frame(s, dt, record);
         }
-        return;
-    }
-    for (int i = 0; i < g.frames; ++i) {
-        set_key(&s->input.key_left, g.left);
-        set_key(&s->input.key_right, g.right);
-        set_key(&s->input.key_up, g.up);
-        set_key(&s->input.key_down, g.down);
-        set_key(&s->input.key_s, g.s);
-        set_key(&s->input.key_z, g.z == 1 || (g.z == 2 && i < 2));
-        set_key(&s->input.key_x, g.x == 1 || (g.x == 2 && i < 2));
-        frame(s, g.dt, record);
     }
 }
 
-Segment random_segment(Rng* rng) {
+void play_try(Session* s, const Try& t, bool record) {
+    play(s, t.parts, t.part_count, t.dt, record);
+}
+
+// Random keys held for 10 to 29 frames, z and x possibly only tapped for the
+// first two; or a climb: the anchor thrown up, left to land, then a pull on
+// the tether, walking one way or not.
+Try random_try(Rng* rng) {
     static const double dts[] = {1.0 / 60, 1.0 / 60, 1.0 / 60, 0.0171, 0.0162, 1.0 / 30};
-    Segment g{};
     int h = rng->below(3);
-    g.left = h == 1;
-    g.right = h == 2;
-    g.up = rng->below(3) == 0;
-    g.down = rng->below(6) == 0;
-    g.s = rng->below(8) == 0;
-    g.z = rng->below(3);
-    g.x = rng->below(4) == 0 ? 1 + rng->below(2) : 0;
-    g.frames = 10 + rng->below(20);
-    g.dt = dts[rng->below(6)];
+    unsigned walk = h == 1 ? Key_Left : h == 2 ? Key_Right : 0u;
+    unsigned held = walk;
+    if (rng->below(3) == 0) held |= Key_Up;
+    if (rng->below(6) == 0) held |= Key_Down;
+    if (rng->below(8) == 0) held |= Key_S;
+    unsigned tapped = 0;
+    int z = rng->below(3);  // up, held or tapped
+    if (z == 1) held |= Key_Z;
+    if (z == 2) tapped |= Key_Z;
+    int x = rng->below(4) == 0 ? 1 + rng->below(2) : 0;
+    if (x == 1) held |= Key_X;
+    if (x == 2) tapped |= Key_X;
+    int frames = 10 + rng->below(20);
+    Try t{};
+    t.dt = dts[rng->below(6)];
     if (rng->below(3) == 0) {
-        g.climb = true;
-        g.frames = 60 + rng->below(60);
+        frames = 60 + rng->below(60);
+        t.parts[0] = Segment{2, Key_Up | Key_X};
+        t.parts[1] = Segment{43, 0};
+        t.parts[2] = Segment{frames - 45, Key_X | walk};
+        t.part_count = 3;
+        return t;
     }
-    return g;
+    t.parts[0] = Segment{2, held | tapped};
+    t.parts[1] = Segment{frames - 2, held};
+    t.part_count = 2;
+    return t;
 }
 
 Entity* player_of(GameState* state) {
@@ -160,12 +155,15 @@ int main(int argc, char** argv) {
     s.block = static_cast<uint8_t*>(calloc(1, GAME_MEMORY_SIZE));
     if (!s.block) return 1;
     s.state = reinterpret_cast<GameState*>(s.block);
-    s.services = replay_services_reset(s.block);
+    s.services = recording_services_reset(s.state);
+    recording_settings().keep_commands = false;
+    recording_settings().hash_stream = false;
     Rng rng{argc > 3 ? strtoull(argv[3], nullptr, 0) : 7ull};
 
     // The title screen, then z.
     for (int i = 0; i < 45; ++i) frame(&s, 1.0 / 60, true);
-    play_segment(&s, Segment{false, false, false, false, false, 1, 0, 12, 1.0 / 60, false}, true);
+    const Segment z_held{12, Key_Z};
+    play(&s, &z_held, 1, 1.0 / 60, true);
 
     // Exploration by archive: the places where the player has come to rest
     // (one column by half a row each) are kept with the shortest play that
@@ -217,7 +215,7 @@ int main(int argc, char** argv) {
         for (int segment = 0; segment < 3 && !found_walker; ++segment) {
             Entity* p = player_of(s.state);
             int hearts = p->player.hearts;
-            play_segment(&s, random_segment(&rng), true);
+            play_try(&s, random_try(&rng), true);
             if (s.state->mode == GameMode_Dead) break;
             p = player_of(s.state);
             if (walker_hurt(hearts)) {
@@ -265,7 +263,7 @@ int main(int argc, char** argv) {
                 restore(line);
                 Entity* p = player_of(s.state);
                 int hearts = p->player.hearts;
-                play_segment(&s, random_segment(&rng), true);
+                play_try(&s, random_try(&rng), true);
                 Line out;
                 capture(&out);
                 out.walker_hits = line.walker_hits + (walker_hurt(hearts) ? 1 : 0);
@@ -293,14 +291,24 @@ int main(int argc, char** argv) {
     // The death screen counts down on real time; then the rebuild and a little
     // play, a reload (F5), and Escape.
     for (int i = 0; i < 200; ++i) frame(&s, 1.0 / 60, true);
-    play_segment(&s, Segment{false, true, false, false, false, 0, 0, 30, 1.0 / 60, false}, true);
+    const Segment walk_on{30, Key_Right};
+    play(&s, &walk_on, 1, 1.0 / 60, true);
     set_key(&s.input.key_f5, true);
     frame(&s, 1.0 / 60, true);
     set_key(&s.input.key_f5, false);
     for (int i = 0; i < 10; ++i) frame(&s, 1.0 / 60, true);
     set_key(&s.input.key_escape, true);
     frame(&s, 1.0 / 60, true);
+    free(s.block);
 
+    // What the replay test asks of the recording, checked before it is written.
+    const PlaythroughRoute route = follow_playthrough_route(s.frames);
+    if (!route_complete(route)) {
+        fprintf(stderr,
+                "the recorded play does not show the whole route (highest row %.1f, walker hits %d)\n",
+                static_cast<double>(route.highest), route.walker_hits);
+        return 1;
+    }
     std::vector<uint8_t> bytes = encode_recording(s.frames);
     FILE* out = fopen(argv[1], "wb");
     if (!out || fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || fclose(out) != 0) {
@@ -309,6 +317,5 @@ int main(int argc, char** argv) {
     }
     fprintf(stderr, "%zu frames, %d walker hits, ended by Escape: %s\n", s.frames.size(), walker_hits,
             s.ended ? "yes" : "no");
-    free(s.block);
     return 0;
 }

@@ -1,22 +1,26 @@
 // quillet_replay: replays an input recording headlessly and prints the hashes
 // of the final game state and of the command stream.
 //
-//   quillet_replay RECORDING [--repeat N] [--expect STATE_HASH COMMAND_HASH]
+//   quillet_replay RECORDING [--repeat N] [--expect STATE_HASH COMMAND_HASH] [--route]
 //
 // --repeat runs the replay N times in this process and fails unless every run
-// gives the same hashes; --expect fails unless they are the given ones (hex).
-// Exit status 0 on success, 1 on a mismatch, 2 on a bad recording or usage.
+// gives the same hashes; --expect fails unless they are the given ones (hex);
+// --route also follows the play-through's route (playthrough_route.h) and
+// fails unless the whole route is there.
+// Exit status 0 on success, 1 on a mismatch or a broken route, 2 on a bad
+// recording or usage.
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "tools/replay/playthrough_route.h"
 #include "tools/replay/replay_runner.h"
 
 int main(int argc, char** argv) {
     const char* path = nullptr;
     int repeat = 1;
-    bool expect = false;
+    bool expect = false, route = false;
     uint64_t expected_state = 0, expected_commands = 0;
     for (int i = 1; i < argc; ++i) {
         if (strcmp(argv[i], "--repeat") == 0 && i + 1 < argc) {
@@ -25,6 +29,8 @@ int main(int argc, char** argv) {
             expect = true;
             expected_state = strtoull(argv[++i], nullptr, 16);
             expected_commands = strtoull(argv[++i], nullptr, 16);
+        } else if (strcmp(argv[i], "--route") == 0) {
+            route = true;
         } else if (!path && argv[i][0] != '-') {
             path = argv[i];
         } else {
@@ -33,7 +39,9 @@ int main(int argc, char** argv) {
         }
     }
     if (!path || repeat < 1) {
-        fprintf(stderr, "usage: quillet_replay RECORDING [--repeat N] [--expect STATE_HASH COMMAND_HASH]\n");
+        fprintf(
+            stderr,
+            "usage: quillet_replay RECORDING [--repeat N] [--expect STATE_HASH COMMAND_HASH] [--route]\n");
         return 2;
     }
     std::vector<RecordedFrame> frames;
@@ -62,6 +70,17 @@ int main(int argc, char** argv) {
     if (expect && (first.state_hash != expected_state || first.command_hash != expected_commands)) {
         printf("expected state %016" PRIx64 ", stream %016" PRIx64 "\n", expected_state, expected_commands);
         status = 1;
+    }
+    if (route) {
+        const PlaythroughRoute r = follow_playthrough_route(frames);
+        const bool whole = route_complete(r);
+        printf(
+            "route    %s: title %s, play %s, highest row %.2f, walker hits %d, death %s, rebuild %s, "
+            "Escape %s\n",
+            whole ? "whole" : "broken", r.saw_title ? "yes" : "no", r.saw_playing ? "yes" : "no",
+            static_cast<double>(r.highest), r.walker_hits, r.saw_dead ? "yes" : "no",
+            r.rebuilt ? "yes" : "no", r.ended ? "yes" : "no");
+        if (!whole) status = 1;
     }
     return status;
 }

@@ -1,12 +1,13 @@
 // Headless replay of an input recording through the game library, and the
-// hashes that tell two runs apart.
+// two hashes that tell two runs apart.
 //
-// The replay gives the game its own services: draw folds every command into a
-// hash, play_sound folds in which clip was asked for, and the loaders hand out
-// fixed stand-in images and sounds made from the path, so a replay does not
-// depend on data/ and is the same on every run and machine. Hashes are 64-bit
-// FNV-1a over deterministic content only: pointers become entity slots or
-// offsets into the block, never addresses.
+// The replay gives the game the stand-in services
+// (tools/scripted_play/recording_services.h) with the command list off: draw
+// and play_sound fold into the stream hash, and the loaders hand out stand-in
+// assets, so a replay does not depend on data/. At the end the state hash
+// (game/state_hash.h) is taken of the final state. Both hashes fold field
+// values and roles, never addresses or padding, so a replay gives the same
+// pair on every run, compiler and platform (gcc, clang, WebAssembly).
 //
 // Not a player: nothing is shown or heard, and the frame's real time is the
 // recorded dt, not the clock.
@@ -15,7 +16,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/game_state.h"
 #include "tools/replay/input_recording.h"
 
 struct ReplayResult {
@@ -30,13 +30,3 @@ struct ReplayResult {
 // Runs the frames from a fresh zeroed block; stops early when the game
 // returns false. The block is allocated and freed here.
 ReplayResult replay_frames(const std::vector<RecordedFrame>& frames);
-
-// The hash of everything in the state that a replay must reproduce.
-uint64_t hash_game_state(const GameState* state);
-
-// The replay's service table; its hash and counters restart with
-// replay_services_reset. One replay at a time per process.
-PlatformServices replay_services_reset(const void* block);
-uint64_t replay_command_hash();
-uint64_t replay_command_count();
-uint64_t replay_sound_count();

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "tests/support/recording_services.h"
+#include "tools/scripted_play/recording_services.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/recording_services.h"
+#include "tools/scripted_play/recording_services.h"
 
 namespace {
 

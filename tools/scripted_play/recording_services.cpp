@@ -1,21 +1,36 @@
-#include "tests/support/recording_services.h"
+// The stand-in platform; see recording_services.h.
+#include "tools/scripted_play/recording_services.h"
 
 #include <deque>
+
+#include "tools/scripted_play/stream_hash.h"
 
 namespace {
 
 Recording g_recording;
+RecordingSettings g_settings;
 // Stand-in pixels and samples live until the next reset, so a game that keeps
 // pointers to them between frames stays valid.
 std::deque<std::vector<uint8_t>> g_pixel_blocks;
 std::deque<std::vector<int16_t>> g_sample_blocks;
 
+Recording fresh_recording() {
+    Recording r{};
+    r.stream = value_hash_start();
+    return r;
+}
+
 void record_draw(const DrawCommand* commands, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) g_recording.commands.push_back(commands[i]);
+    for (int32_t i = 0; i < count; ++i) {
+        if (g_settings.keep_commands) g_recording.commands.push_back(commands[i]);
+        if (g_settings.hash_stream) fold_draw_command(&g_recording.stream, g_settings.state, commands[i]);
+        g_recording.command_count += 1;
+    }
 }
 
 void record_play_sound(const SoundClip* clip) {
     g_recording.sounds_played.push_back(clip);
+    if (g_settings.hash_stream) fold_sound_request(&g_recording.stream, g_settings.state, clip);
 }
 
 LoadedImage record_load_image(const char* path) {
@@ -32,8 +47,9 @@ SoundClip record_load_sound(const char* path) {
 
 }  // namespace
 
-PlatformServices recording_services_reset() {
-    g_recording = Recording{};
+PlatformServices recording_services_reset(const GameState* state) {
+    g_recording = fresh_recording();
+    g_settings = RecordingSettings{true, true, state};
     g_pixel_blocks.clear();
     g_sample_blocks.clear();
     return PlatformServices{record_draw, record_play_sound, record_load_image, record_load_sound};
@@ -43,8 +59,12 @@ Recording& recording() {
     return g_recording;
 }
 
+RecordingSettings& recording_settings() {
+    return g_settings;
+}
+
 void recording_clear() {
-    g_recording = Recording{};
+    g_recording = fresh_recording();
 }
 
 std::vector<DrawCommand> recorded_of_kind(DrawCommandKind kind) {

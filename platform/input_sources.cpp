@@ -1,0 +1,109 @@
+// Sources of the game's buttons and how they combine; see input_sources.h.
+#include "platform/input_sources.h"
+
+namespace {
+
+const int NO_BUTTON = -1;
+
+// The game button each pad button drives on its own. Back and Start drive
+// only the Escape chord.
+const int PAD_BUTTON_TARGET[PAD_BUTTON_COUNT] = {
+    BUTTON_Z,   // south
+    BUTTON_X,   // east
+    BUTTON_X,   // west
+    BUTTON_S,   // north
+    NO_BUTTON,  // back
+    NO_BUTTON,  // start
+    BUTTON_UP, BUTTON_DOWN, BUTTON_LEFT, BUTTON_RIGHT,
+};
+
+const int STICK_TARGET[STICK_DIRECTION_COUNT] = {BUTTON_LEFT, BUTTON_RIGHT, BUTTON_UP, BUTTON_DOWN};
+
+const float STICK_PRESS = 0.5f;
+const float STICK_RELEASE = 1.0f / 3.0f;
+
+bool pad_holds(const PadSources* pad, int index) {
+    for (int b = 0; b < PAD_BUTTON_COUNT; ++b)
+        if (pad->buttons[b] && PAD_BUTTON_TARGET[b] == index) return true;
+    for (int d = 0; d < STICK_DIRECTION_COUNT; ++d)
+        if (pad->stick[d] && STICK_TARGET[d] == index) return true;
+    return index == BUTTON_ESCAPE && pad->buttons[PAD_BACK] && pad->buttons[PAD_START];
+}
+
+// The keyboard's rule, applied to the combined state.
+void fold(const InputSources* sources, GameInput* input, int index) {
+    if (index < 0 || index >= GAME_BUTTON_COUNT) return;
+    bool down = sources_hold(sources, index);
+    ButtonState* button = game_button(input, index);
+    if (button->ended_down != down) {
+        button->ended_down = down;
+        button->half_transitions += 1;
+    }
+}
+
+bool valid_slot(int slot) {
+    return slot >= 0 && slot < PAD_SLOT_COUNT;
+}
+
+// Held from `STICK_PRESS` on, let go below `STICK_RELEASE`; a NaN lets go.
+bool stick_holds(bool was_held, float travel) {
+    if (travel >= STICK_PRESS) return true;
+    if (!(travel >= STICK_RELEASE)) return false;
+    return was_held;
+}
+
+}  // namespace
+
+ButtonState* game_button(GameInput* input, int index) {
+    static ButtonState GameInput::*const NAMED[NAMED_BUTTON_COUNT] = {
+        &GameInput::key_left, &GameInput::key_right, &GameInput::key_up,
+        &GameInput::key_down, &GameInput::key_z,     &GameInput::key_x,
+        &GameInput::key_s,    &GameInput::key_a,     &GameInput::key_escape,
+    };
+    if (index < NAMED_BUTTON_COUNT) return &(input->*NAMED[index]);
+    return &input->function_keys[index - NAMED_BUTTON_COUNT];
+}
+
+bool sources_hold(const InputSources* sources, int index) {
+    if (index < 0 || index >= GAME_BUTTON_COUNT) return false;
+    if (sources->keys[index]) return true;
+    for (const PadSources& pad : sources->pads)
+        if (pad_holds(&pad, index)) return true;
+    return false;
+}
+
+void set_key_source(InputSources* sources, GameInput* input, int button, bool down) {
+    if (button < 0 || button >= GAME_BUTTON_COUNT) return;
+    sources->keys[button] = down;
+    fold(sources, input, button);
+}
+
+void set_pad_button(InputSources* sources, GameInput* input, int slot, PadButton button, bool down) {
+    if (!valid_slot(slot) || button < 0 || button >= PAD_BUTTON_COUNT) return;
+    sources->pads[slot].buttons[button] = down;
+    fold(sources, input, PAD_BUTTON_TARGET[button]);
+    if (button == PAD_BACK || button == PAD_START) fold(sources, input, BUTTON_ESCAPE);
+}
+
+void set_pad_axis(InputSources* sources, GameInput* input, int slot, PadAxis axis, float position) {
+    if (!valid_slot(slot) || axis < 0 || axis >= PAD_AXIS_COUNT) return;
+    bool* stick = sources->pads[slot].stick;
+    StickDirection negative = axis == PAD_LEFT_X ? STICK_LEFT : STICK_UP;
+    StickDirection positive = axis == PAD_LEFT_X ? STICK_RIGHT : STICK_DOWN;
+    stick[negative] = stick_holds(stick[negative], -position);
+    stick[positive] = stick_holds(stick[positive], position);
+    fold(sources, input, STICK_TARGET[negative]);
+    fold(sources, input, STICK_TARGET[positive]);
+}
+
+void apply_pad_reading(InputSources* sources, GameInput* input, int slot, const PadReading* reading) {
+    for (int b = 0; b < PAD_BUTTON_COUNT; ++b)
+        set_pad_button(sources, input, slot, (PadButton)b, reading->buttons[b]);
+    for (int a = 0; a < PAD_AXIS_COUNT; ++a) set_pad_axis(sources, input, slot, (PadAxis)a, reading->axes[a]);
+}
+
+void release_pad(InputSources* sources, GameInput* input, int slot) {
+    if (!valid_slot(slot)) return;
+    sources->pads[slot] = PadSources{};
+    for (int index = 0; index < GAME_BUTTON_COUNT; ++index) fold(sources, input, index);
+}

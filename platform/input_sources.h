@@ -1,0 +1,103 @@
+// Which sources hold each button of GameInput, and the one rule that turns
+// them into the buttons' states.
+//
+// A button is down while any of its sources is down: its key, a pad button
+// that maps to it on any pad, a pad's left stick, or for Escape, Back and
+// Start held together on one pad. Each change of a source folds the combined
+// state into the button by the keyboard's rule: the count grows only when
+// that combined state really changes. So pressing z while A is held is not a
+// new press, and letting go of one of two held sources is not a release.
+//
+// Pads (gamepad columns of the README's controls table):
+//   D-pad and left stick  -> Left, Right, Up, Down
+//   A / south             -> z        X / west, B / east -> x
+//   Y / north             -> s        Back + Start on one pad -> Escape
+// The stick's axes count each on their own: a direction is held from half
+// its travel on and let go below a third of it; in between it stays as it
+// was, so a resting stick's noise or one near the threshold never flickers. A
+// stick pushed far along a diagonal holds both of its directions, like two
+// arrow keys.
+//
+// Pure on purpose: no SDL here. A pad is a slot number and plain values
+// (buttons down or up, axes from -1 to 1 with negative left and up), so the
+// desktop's SDL game controllers and the browser's Gamepad API feed it the
+// same way. It does not decide which pad gets which slot, read any device,
+// or ever clear a count: the counts are the game's to clear.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/game_platform.h"
+
+// Buttons are numbered in GameInput's order: the nine named keys, then
+// F1..F12 as BUTTON_F1 + 0..11.
+enum GameButton {
+    BUTTON_LEFT,
+    BUTTON_RIGHT,
+    BUTTON_UP,
+    BUTTON_DOWN,
+    BUTTON_Z,
+    BUTTON_X,
+    BUTTON_S,
+    BUTTON_A,
+    BUTTON_ESCAPE,
+    BUTTON_F1,
+};
+constexpr int GAME_BUTTON_COUNT = NAMED_BUTTON_COUNT + FUNCTION_KEY_COUNT;
+// Pads held at once; a pad beyond these drives nothing.
+constexpr int PAD_SLOT_COUNT = 8;
+
+// A pad's buttons by position, as SDL names them; the number after each is
+// the button's index in the Gamepad API's standard layout.
+enum PadButton {
+    PAD_SOUTH,       // A, 0
+    PAD_EAST,        // B, 1
+    PAD_WEST,        // X, 2
+    PAD_NORTH,       // Y, 3
+    PAD_BACK,        // 8
+    PAD_START,       // 9
+    PAD_DPAD_UP,     // 12
+    PAD_DPAD_DOWN,   // 13
+    PAD_DPAD_LEFT,   // 14
+    PAD_DPAD_RIGHT,  // 15
+    PAD_BUTTON_COUNT
+};
+
+// The left stick (axes 0 and 1 of the standard layout): -1 is full left
+// (or up), 1 full right (or down).
+enum PadAxis { PAD_LEFT_X, PAD_LEFT_Y, PAD_AXIS_COUNT };
+
+enum StickDirection { STICK_LEFT, STICK_RIGHT, STICK_UP, STICK_DOWN, STICK_DIRECTION_COUNT };
+
+struct PadSources {
+    bool buttons[PAD_BUTTON_COUNT];
+    bool stick[STICK_DIRECTION_COUNT];  // after the hysteresis
+};
+
+// Zero-filled means nothing is held.
+struct InputSources {
+    bool keys[GAME_BUTTON_COUNT];
+    PadSources pads[PAD_SLOT_COUNT];
+};
+
+// One pad as a poller reads it in one go (the browser, or a pad just opened).
+struct PadReading {
+    bool buttons[PAD_BUTTON_COUNT];
+    float axes[PAD_AXIS_COUNT];
+};
+
+// Button `index` of the record, in the order above.
+ButtonState* game_button(GameInput* input, int index);
+
+// Whether any source holds button `index`.
+bool sources_hold(const InputSources* sources, int index);
+
+// Each of these records one source's new state and folds the buttons it
+// drives. Out-of-range buttons and slots are ignored.
+void set_key_source(InputSources* sources, GameInput* input, int button, bool down);
+void set_pad_button(InputSources* sources, GameInput* input, int slot, PadButton button, bool down);
+void set_pad_axis(InputSources* sources, GameInput* input, int slot, PadAxis axis, float position);
+// Everything at once, in button then axis order; unchanged values change nothing.
+void apply_pad_reading(InputSources* sources, GameInput* input, int slot, const PadReading* reading);
+// A pad that went away lets go of all it held.
+void release_pad(InputSources* sources, GameInput* input, int slot);

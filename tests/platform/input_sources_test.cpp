@@ -1,0 +1,226 @@
+// How keys, pad buttons, sticks and several pads combine into one button, by
+// the keyboard's rule, without SDL.
+#include "platform/input_sources.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int LEFT = BUTTON_LEFT, RIGHT = BUTTON_RIGHT, UP = BUTTON_UP, DOWN = BUTTON_DOWN, Z = BUTTON_Z,
+          X = BUTTON_X, S = BUTTON_S, ESCAPE = BUTTON_ESCAPE;
+
+struct Inputs {
+    InputSources sources = {};
+    GameInput input = {};
+    ButtonState& operator[](int button) { return *game_button(&input, button); }
+};
+
+void expect_button(Inputs& in, int button, bool down, int32_t count) {
+    EXPECT_EQ(in[button].ended_down, down) << "button " << button;
+    EXPECT_EQ(in[button].half_transitions, count) << "button " << button;
+}
+
+// The buttons that are not up with a zero count, as "index down/count".
+std::string moved(Inputs& in) {
+    std::string text;
+    for (int i = 0; i < GAME_BUTTON_COUNT; ++i)
+        if (in[i].ended_down || in[i].half_transitions)
+            text += std::to_string(i) + " " + std::to_string(in[i].ended_down) + "/" +
+                    std::to_string(in[i].half_transitions) + "; ";
+    return text;
+}
+
+TEST(InputSources, ButtonNumbersFollowTheRecord) {
+    GameInput input = {};
+    EXPECT_EQ(game_button(&input, 0), &input.key_left);
+    EXPECT_EQ(game_button(&input, 4), &input.key_z);
+    EXPECT_EQ(game_button(&input, 8), &input.key_escape);
+    EXPECT_EQ(game_button(&input, 9), &input.key_f1);
+    EXPECT_EQ(game_button(&input, 20), &input.key_f12);
+}
+
+TEST(InputSources, EachPadButtonDrivesItsGameButtonAndBackOrStartAloneNothing) {
+    struct Case {
+        PadButton pad;
+        int button;  // -1: none
+    };
+    const Case cases[] = {
+        {PAD_SOUTH, Z},    {PAD_EAST, X},         {PAD_WEST, X},         {PAD_NORTH, S},
+        {PAD_DPAD_UP, UP}, {PAD_DPAD_DOWN, DOWN}, {PAD_DPAD_LEFT, LEFT}, {PAD_DPAD_RIGHT, RIGHT},
+        {PAD_BACK, -1},    {PAD_START, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pad);
+        Inputs in;
+        set_pad_button(&in.sources, &in.input, 3, c.pad, true);
+        EXPECT_EQ(moved(in), c.button < 0 ? "" : std::to_string(c.button) + " 1/1; ");
+        set_pad_button(&in.sources, &in.input, 3, c.pad, false);
+        EXPECT_EQ(moved(in), c.button < 0 ? "" : std::to_string(c.button) + " 0/2; ");
+    }
+}
+
+TEST(InputSources, TwoHeldSourcesMakeOnePressAndOneRelease) {
+    // z, then A; z let go; A let go: one press, one release.
+    Inputs in;
+    set_key_source(&in.sources, &in.input, Z, true);
+    set_pad_button(&in.sources, &in.input, 0, PAD_SOUTH, true);
+    expect_button(in, Z, true, 1);
+    set_key_source(&in.sources, &in.input, Z, false);
+    expect_button(in, Z, true, 1);
+    set_pad_button(&in.sources, &in.input, 0, PAD_SOUTH, false);
+    expect_button(in, Z, false, 2);
+
+    // B and X both drive x; the second down and the first up change nothing.
+    set_pad_button(&in.sources, &in.input, 0, PAD_EAST, true);
+    set_pad_button(&in.sources, &in.input, 0, PAD_WEST, true);
+    set_pad_button(&in.sources, &in.input, 0, PAD_EAST, false);
+    expect_button(in, X, true, 1);
+
+    // The D-pad and the stick on one pad, and the arrow key.
+    set_pad_button(&in.sources, &in.input, 0, PAD_DPAD_RIGHT, true);
+    set_pad_axis(&in.sources, &in.input, 0, PAD_LEFT_X, 1.0f);
+    set_key_source(&in.sources, &in.input, RIGHT, true);
+    set_pad_button(&in.sources, &in.input, 0, PAD_DPAD_RIGHT, false);
+    set_pad_axis(&in.sources, &in.input, 0, PAD_LEFT_X, 0.0f);
+    expect_button(in, RIGHT, true, 1);
+    set_key_source(&in.sources, &in.input, RIGHT, false);
+    expect_button(in, RIGHT, false, 2);
+}
+
+TEST(InputSources, SeveralPadsDriveOnePlayer) {
+    Inputs in;
+    set_pad_button(&in.sources, &in.input, 0, PAD_SOUTH, true);
+    set_pad_button(&in.sources, &in.input, 7, PAD_SOUTH, true);
+    set_pad_button(&in.sources, &in.input, 0, PAD_SOUTH, false);
+    expect_button(in, Z, true, 1);
+    set_pad_button(&in.sources, &in.input, 7, PAD_SOUTH, false);
+    expect_button(in, Z, false, 2);
+    // A slot out of range is no pad at all.
+    set_pad_button(&in.sources, &in.input, PAD_SLOT_COUNT, PAD_SOUTH, true);
+    set_pad_button(&in.sources, &in.input, -1, PAD_SOUTH, true);
+    set_pad_axis(&in.sources, &in.input, PAD_SLOT_COUNT, PAD_LEFT_X, 1.0f);
+    expect_button(in, Z, false, 2);
+    expect_button(in, RIGHT, false, 0);
+}
+
+TEST(InputSources, StickHoldsFromHalfTravelAndLetsGoBelowAThird) {
+    struct Step {
+        float x;
+        bool left, right;
+    };
+    // Each step's stick position and what is held after it. In between the
+    // thresholds the direction stays as it was.
+    const Step steps[] = {
+        {0.1f, false, false}, {0.49f, false, false}, {0.5f, false, true},    {0.4f, false, true},
+        {0.34f, false, true}, {0.45f, false, true},  {0.333f, false, false}, {0.45f, false, false},
+        {1.0f, false, true},  {-1.0f, true, false},  {-0.34f, true, false},  {-0.2f, false, false},
+        {-0.6f, true, false}, {NAN, false, false},   {-0.4f, false, false},
+    };
+    Inputs in;
+    int32_t left_count = 0, right_count = 0;
+    bool left = false, right = false;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.x);
+        set_pad_axis(&in.sources, &in.input, 2, PAD_LEFT_X, s.x);
+        left_count += s.left != left, right_count += s.right != right;
+        left = s.left, right = s.right;
+        expect_button(in, LEFT, s.left, left_count);
+        expect_button(in, RIGHT, s.right, right_count);
+    }
+    EXPECT_EQ(in[UP].half_transitions + in[DOWN].half_transitions, 0) << "x moved y";
+}
+
+TEST(InputSources, TheVerticalAxisIsUpNegativeAndDiagonalsHoldBothDirections) {
+    Inputs in;
+    set_pad_axis(&in.sources, &in.input, 0, PAD_LEFT_Y, -0.6f);
+    EXPECT_EQ(moved(in), "2 1/1; ");
+    set_pad_axis(&in.sources, &in.input, 0, PAD_LEFT_Y, 0.0f);
+    set_pad_axis(&in.sources, &in.input, 0, PAD_LEFT_Y, 0.6f);
+    EXPECT_EQ(moved(in), "2 0/2; 3 1/1; ");
+
+    // Full tilt towards up-right: 0.707 on both axes.
+    Inputs diagonal;
+    set_pad_axis(&diagonal.sources, &diagonal.input, 0, PAD_LEFT_X, 0.707f);
+    set_pad_axis(&diagonal.sources, &diagonal.input, 0, PAD_LEFT_Y, -0.707f);
+    EXPECT_EQ(moved(diagonal), "1 1/1; 2 1/1; ");
+    // Mostly right (20 degrees above): right only.
+    Inputs shallow;
+    set_pad_axis(&shallow.sources, &shallow.input, 0, PAD_LEFT_X, 0.94f);
+    set_pad_axis(&shallow.sources, &shallow.input, 0, PAD_LEFT_Y, -0.34f);
+    EXPECT_EQ(moved(shallow), "1 1/1; ");
+}
+
+TEST(InputSources, BackAndStartHeldTogetherOnOnePadAreEscape) {
+    Inputs in;
+    set_pad_button(&in.sources, &in.input, 0, PAD_BACK, true);
+    EXPECT_EQ(moved(in), "");
+    set_pad_button(&in.sources, &in.input, 0, PAD_START, true);
+    expect_button(in, ESCAPE, true, 1);
+    // Letting go of either ends the chord; holding the other and pressing
+    // again is a fresh Escape.
+    set_pad_button(&in.sources, &in.input, 0, PAD_BACK, false);
+    expect_button(in, ESCAPE, false, 2);
+    set_pad_button(&in.sources, &in.input, 0, PAD_BACK, true);
+    expect_button(in, ESCAPE, true, 3);
+    // The Escape key while the chord is held is no new press.
+    set_key_source(&in.sources, &in.input, ESCAPE, true);
+    set_pad_button(&in.sources, &in.input, 0, PAD_START, false);
+    expect_button(in, ESCAPE, true, 3);
+
+    // Back on one pad and Start on another are two people, not a chord.
+    Inputs two;
+    set_pad_button(&two.sources, &two.input, 0, PAD_BACK, true);
+    set_pad_button(&two.sources, &two.input, 1, PAD_START, true);
+    EXPECT_EQ(moved(two), "");
+}
+
+TEST(InputSources, ReleasingAPadLetsGoOfAllItHeldButNotOfOtherSources) {
+    Inputs in;
+    set_pad_button(&in.sources, &in.input, 1, PAD_SOUTH, true);
+    set_pad_button(&in.sources, &in.input, 1, PAD_WEST, true);
+    set_pad_button(&in.sources, &in.input, 1, PAD_BACK, true);
+    set_pad_button(&in.sources, &in.input, 1, PAD_START, true);
+    set_pad_axis(&in.sources, &in.input, 1, PAD_LEFT_X, 1.0f);
+    set_pad_axis(&in.sources, &in.input, 1, PAD_LEFT_Y, 1.0f);
+    set_pad_button(&in.sources, &in.input, 2, PAD_NORTH, true);
+    set_key_source(&in.sources, &in.input, X, true);
+    release_pad(&in.sources, &in.input, 1);
+    EXPECT_EQ(moved(in), "1 0/2; 3 0/2; 4 0/2; 5 1/1; 6 1/1; 8 0/2; ");
+    // The slot is empty again: the stick must pass half travel anew.
+    set_pad_axis(&in.sources, &in.input, 1, PAD_LEFT_X, 0.4f);
+    expect_button(in, RIGHT, false, 2);
+}
+
+TEST(InputSources, AReadingAppliesEveryButtonAndAxisAndAnUnchangedOneNothing) {
+    Inputs in;
+    PadReading reading = {};
+    reading.buttons[PAD_SOUTH] = true;
+    reading.buttons[PAD_DPAD_DOWN] = true;
+    reading.axes[PAD_LEFT_X] = -0.8f;
+    apply_pad_reading(&in.sources, &in.input, 5, &reading);
+    EXPECT_EQ(moved(in), "0 1/1; 3 1/1; 4 1/1; ");
+    apply_pad_reading(&in.sources, &in.input, 5, &reading);
+    EXPECT_EQ(moved(in), "0 1/1; 3 1/1; 4 1/1; ");
+    // Back towards the middle but above a third: still left.
+    reading.axes[PAD_LEFT_X] = -0.4f;
+    reading.buttons[PAD_SOUTH] = false;
+    apply_pad_reading(&in.sources, &in.input, 5, &reading);
+    EXPECT_EQ(moved(in), "0 1/1; 3 1/1; 4 0/2; ");
+}
+
+TEST(InputSources, CountsGrowFromWhereverTheGameLeftThem) {
+    Inputs in;
+    set_pad_button(&in.sources, &in.input, 0, PAD_SOUTH, true);
+    in[Z].half_transitions = 0;  // as the game does after a step
+    set_key_source(&in.sources, &in.input, Z, true);
+    expect_button(in, Z, true, 0);
+    set_pad_button(&in.sources, &in.input, 0, PAD_SOUTH, false);
+    set_key_source(&in.sources, &in.input, Z, false);
+    expect_button(in, Z, false, 1);
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+// The stand-in platform: a PlatformServices table that records instead of
+// acting, for running the game in-process without a window or a sound card
+// (the tests, the benchmarks and the replay tools).
+//
+// draw copies every command into a list and folds it into the stream hash
+// (stream_hash.h), play_sound remembers the clip asked for and folds its role,
+// and the loaders hand out small stand-in assets, distinct per call, while
+// noting the paths asked for. Each half can be switched off (a long replay
+// keeps no list, a timing run neither), and a caller may put the real
+// loaders into the table it gets.
+//
+// Not a platform: nothing is drawn or heard. The table has no context
+// pointer, so there is one recorder per process; recording_services_reset()
+// starts a fresh recording.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/game_state.h"
+#include "game/value_hash.h"
+#include "platform/game_platform.h"
+#include "renderer/draw_command.h"
+
+struct Recording {
+    std::vector<DrawCommand> commands;  // when keep_commands
+    std::vector<const SoundClip*> sounds_played;
+    std::vector<std::string> images_loaded;
+    std::vector<std::string> sounds_loaded;
+    uint64_t command_count;  // every command drawn, kept or not
+    ValueHash stream;        // when hash_stream: commands and sound requests
+};
+
+struct RecordingSettings {
+    bool keep_commands;
+    bool hash_stream;
+    const GameState* state;  // names the images and sounds in the hash; may be null
+};
+
+// Clears the recording, frees the stand-in assets, sets the settings (both
+// halves on) and returns the table whose four slots record into it.
+PlatformServices recording_services_reset(const GameState* state = nullptr);
+Recording& recording();
+RecordingSettings& recording_settings();
+// Forgets what was recorded so far but keeps the settings and the stand-in
+// assets alive.
+void recording_clear();
+
+// Commands of one kind, in submission order.
+std::vector<DrawCommand> recorded_of_kind(DrawCommandKind kind);
