@@ -68,16 +68,15 @@ int32_t key_code_for_browser_key(const char* key, const char* code) {
     return find_key(BROWSER_CODES, sizeof BROWSER_CODES / sizeof BROWSER_CODES[0], code);
 }
 
-bool apply_browser_key(GameInput* input, bool down, const char* key, const char* code) {
+bool apply_browser_key(InputSources* sources, GameInput* input, bool down, const char* key,
+                       const char* code) {
     int32_t key_code = key_code_for_browser_key(key, code);
-    if (key_code != 0) apply_key_event(input, down ? SDL_KEYDOWN : SDL_KEYUP, key_code);
+    if (key_code != 0) key_event_to_sources(sources, input, down ? SDL_KEYDOWN : SDL_KEYUP, key_code);
     // Space is no game key, but it would scroll the page under the canvas.
     return key_code != 0 || strcmp(key, " ") == 0;
 }
 
-void release_held_buttons(GameInput* input) {
-    for (const BrowserKey& key : BROWSER_KEYS) {
-        ButtonState* button = button_for_key_code(input, key.key_code);
-        if (button && button->ended_down) apply_key_event(input, SDL_KEYUP, key.key_code);
-    }
+void release_held_keys(InputSources* sources, GameInput* input) {
+    // A key-up of a key that is not held changes nothing.
+    for (const BrowserKey& key : BROWSER_KEYS) key_event_to_sources(sources, input, SDL_KEYUP, key.key_code);
 }

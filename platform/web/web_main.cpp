@@ -41,6 +41,7 @@ struct WebPlatform {
     int height;
     PlatformServices services;
     GameInput input;
+    InputSources sources;
     bool fullscreen;
     bool first_frame_shown;
     double previous_time;
@@ -94,7 +95,7 @@ EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* event, void* data) {
     bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
     // The first key press is the gesture that lets the page start its audio.
     if (down) resume_web_audio();
-    return apply_browser_key(&p->input, down, event->key, event->code) ? EM_TRUE : EM_FALSE;
+    return apply_browser_key(&p->sources, &p->input, down, event->key, event->code) ? EM_TRUE : EM_FALSE;
 }
 
 EM_BOOL on_pointer(int, const EmscriptenMouseEvent*, void*) {
@@ -103,12 +104,14 @@ EM_BOOL on_pointer(int, const EmscriptenMouseEvent*, void*) {
 }
 
 EM_BOOL on_blur(int, const EmscriptenFocusEvent*, void* data) {
-    release_held_buttons(&((WebPlatform*)data)->input);
+    WebPlatform* p = (WebPlatform*)data;
+    release_held_keys(&p->sources, &p->input);
     return EM_FALSE;
 }
 
 EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* event, void* data) {
-    if (event->hidden) release_held_buttons(&((WebPlatform*)data)->input);
+    WebPlatform* p = (WebPlatform*)data;
+    if (event->hidden) release_held_keys(&p->sources, &p->input);
     return EM_FALSE;
 }
 
