@@ -45,8 +45,10 @@ EM_JS(int, web_audio_buffers_due, (double lead, int rate, int frames), {
     var audio = Module.quilletAudio;
     if (!audio || audio.context.state != "running") return 0;
     var now = Math.ceil(audio.context.currentTime * rate);
-    // After a gap the stream restarts now rather than overlapping itself.
-    if (audio.frame < now) audio.frame = now;
+    // After a gap (and at the very start) the stream restarts a tenth of a
+    // second ahead: the audio thread runs on while these buffers are made,
+    // and a buffer whose start has passed plays late, over the next one.
+    if (audio.frame < now) audio.frame = now + Math.ceil(rate / 10);
     return Math.max(0, Math.ceil((now + lead * rate - audio.frame) / frames));
 });
 

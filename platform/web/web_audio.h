@@ -6,9 +6,10 @@
 // scheduled on the context's clock right after the one before, as far ahead
 // as two frames or two buffers, whichever is longer (at most a second). The
 // browser's main thread may be late, so nothing is played from it directly:
-// a late frame leaves a gap of silence, never a repeated buffer. Where the
-// browser runs its context at another rate, Web Audio itself resamples the
-// 48 kHz buffers. A page may start audio only after a user gesture: the
+// a late frame leaves a gap of silence, never a repeated buffer, and the
+// stream restarts a tenth of a second ahead after a gap (or the start).
+// Where the browser runs its context at another rate, Web Audio itself
+// resamples the 48 kHz buffers. A page may start audio only after a user gesture: the
 // context starts suspended and resume_web_audio (called from a key or pointer
 // handler) starts it; nothing is mixed while it is suspended, so a sound
 // started before then is heard from its first sample. Without Web Audio the
