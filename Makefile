@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build deps configure bench sanitize fuzz clean assets install package playthrough web
+.PHONY: run test build deps configure bench bench-programs sanitize fuzz clean assets install package playthrough dev web
 
 run: build
 	./$(BUILD)/quillet
@@ -19,11 +19,12 @@ test: build web
 DEPS ?= play
 run: DEPS = play
 test: DEPS = test
-bench: DEPS = bench
+bench bench-programs: DEPS = bench
 sanitize: DEPS = sanitize
 fuzz: DEPS = fuzz
 install: DEPS = play
 package: DEPS = package
+dev: DEPS = dev
 web: DEPS = web
 deps:
 	scripts/install_deps.sh $(DEPS)
@@ -33,6 +34,12 @@ configure: deps
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The development program on the game as a shared library, rebuilt and
+# swapped in whenever a file under game/ changes (README: Developing).
+dev: configure
+	cmake --build $(BUILD) -j $(JOBS) --target game_include_check quillet_dev quillet_game_shared
+	scripts/dev_loop.sh $(BUILD)
 
 # The browser build: Emscripten compiles the same game into build-web/
 # (index.html, quillet.js, quillet.wasm and the packaged data/).
@@ -68,9 +75,13 @@ clean:
 
 # Benchmarks: Release build with the bench/ programs in build-bench, then
 # the game beside its floor and peers under a display, as one table.
-bench: deps web
+# bench-programs only builds them (CI does, so a rename cannot break them
+# unseen).
+bench-programs: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUILLET_BENCH=ON
 	cmake --build build-bench -j $(JOBS) --target bench_programs
+
+bench: bench-programs web
 	scripts/with_display.sh scripts/bench.sh
 
 # Robustness: the whole suite under ASan+UBSan, the audio and reload tests

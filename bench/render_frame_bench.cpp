@@ -1,44 +1,74 @@
-// Rendering: one recorded playing frame executed by Quillet's renderer beside
-// SDL2's own 2D renderer drawing the same frame.
+// Rendering: two recorded frames, a playing frame and the title frame,
+// executed by Quillet's renderer beside SDL2's own 2D renderer drawing the
+// same frames.
 //
-// The frame comes from the scripted game (scripted_play.h): its commands, from
-// the Clear to the Flush, are kept, and so are the images the game uploaded.
-// Quillet's side runs the commands through the real draw service in a hidden
-// window; the peer's side is an SDL_Renderer on the "opengl" driver, with
-// batching on, in a second hidden window, drawing every textured quad as
-// SDL_RenderGeometry with the same texture, corners and texture coordinates,
-// and every capsule as an untextured quad of the same size (SDL has no soft
-// capsule shader, so the peer's capsules are flat). Both blend premultiplied
-// alpha and end with a 1 x 1 pixel read-back, which waits for the software
-// rasteriser to finish the frame.
+// The frames come from the scripted game (scripted_play.h): the title frame is
+// its first frame, the playing frame its last, each kept from the Clear to the
+// Flush, with the images the game uploaded. Quillet's side runs the commands
+// through the real draw service in a hidden window; the peer's side is an
+// SDL_Renderer on the "opengl" driver, with batching on, in a second hidden
+// window, drawing every textured quad as SDL_RenderGeometry with the same
+// texture, corners and texture coordinates, and every capsule as geometry of
+// the same shape (peer_capsule.h). Both blend premultiplied alpha and end with
+// a 1 x 1 pixel read-back, which waits for the software rasteriser to finish
+// the frame.
 //
-// The renderer's glDrawArrays calls are counted through the linker's
-// --wrap, to report quads per draw call. With QUILLET_BENCH_DUMP=DIR both
-// frames are also written as DIR/render_quillet.ppm and DIR/render_sdl.ppm.
+// The renderer's glDrawArrays calls are counted through the linker's --wrap,
+// to report quads per draw call. With QUILLET_BENCH_DUMP=DIR the frames are
+// also written as DIR/render_{quillet,sdl}_{playing,title}.ppm.
 //
-// For counting instructions instead of time (valgrind --tool=callgrind, which
-// also counts llvmpipe's threads), QUILLET_BENCH_FRAMES=N with
-// QUILLET_BENCH_SIDE=quillet or sdl draws N frames of that side and exits
-// without running the benchmarks; the difference between two values of N,
-// divided by their difference, is the instruction count of one frame.
+// The bench's batched capsule path (batched_capsules.h) draws the title frame
+// too, to show what batching capsules would save; at start-up the program
+// prints how many pixels of its frames differ from the renderer's.
+//
+// Other modes, each of which runs instead of the benchmarks:
+// - QUILLET_BENCH_COUNT=N, under valgrind --tool=callgrind (which also counts
+//   llvmpipe's threads): N frames of each side and scene, each written as a
+//   callgrind dump of its own named SIDE_SCENE; the set-up before them is
+//   dumped apart as "set-up", so that shader compilation and image decoding
+//   never enter a frame's count. QUILLET_BENCH_SIDE=quillet, sdl or batched
+//   counts one side only.
+// - QUILLET_BENCH_LOOP=playing or title shows the peer's window and draws that
+//   frame in it every frame, presented through the platform's own frame pacer
+//   like the game, until it is asked to quit: the peer of the steady-state
+//   rows.
+// - QUILLET_BENCH_CALLS=N draws the frame of QUILLET_BENCH_SCENE (default
+//   playing) N times and prints the time spent in each GL call the renderer
+//   makes (gl_call_timing.h), and the CPU time and page faults per frame.
 #include <GL/glew.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "bench/batched_capsules.h"
+#include "bench/gl_call_timing.h"
+#include "bench/peer_capsule.h"
 #include "bench/scripted_play.h"
+#include "platform/frame_pacing.h"
 #include "renderer/renderer.h"
+
+// The marks that callgrind counts between; valgrind's header comes with the
+// bench's packages, and without it the marks do nothing, as outside valgrind.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_DUMP_STATS_AT(name) ((void)(name))
+#define CALLGRIND_ZERO_STATS ((void)0)
+#endif
 
 extern "C" void __real_glDrawArrays(GLenum mode, GLint first, GLsizei count);
 static uint64_t gl_draw_calls;
 extern "C" void __wrap_glDrawArrays(GLenum mode, GLint first, GLsizei count) {
     ++gl_draw_calls;
+    GlCallTimer timer(GlCall_DrawArrays);
     __real_glDrawArrays(mode, first, count);
 }
 
@@ -47,16 +77,30 @@ namespace {
 constexpr int WIDTH = 1280;
 constexpr int HEIGHT = 720;
 
+enum SceneId { Scene_Playing = 0, Scene_Title = 1, SCENE_COUNT = 2 };
+const char* const SCENE_NAMES[SCENE_COUNT] = {"playing", "title"};
+
+// Who draws: the renderer, the peer, or the renderer with the bench's
+// batched capsule path.
+enum Side { Side_Quillet = 0, Side_Sdl = 1, Side_Batched = 2, SIDE_COUNT = 3 };
+const char* const SIDE_NAMES[SIDE_COUNT] = {"quillet", "sdl", "batched"};
+
+struct Scene {
+    std::vector<DrawCommand> frame;
+    int quads;
+    int capsules;
+    int quad_runs;  // runs of consecutive quads of one slot, unbroken by other kinds
+};
+
 struct Bench {
     SDL_Window* game_window;
     SDL_GLContext game_context;
     SDL_Window* peer_window;
     SDL_Renderer* peer;
     SDL_Texture* peer_textures[TEXTURE_SLOT_COUNT];
-    std::vector<DrawCommand> frame;
-    int quads;
-    int capsules;
-    int quad_runs;  // runs of consecutive quads of one slot, unbroken by other kinds
+    Scene scenes[SCENE_COUNT];
+    std::vector<SDL_Vertex> capsule_vertices;  // reused, so the peer allocates nothing per frame
+    std::vector<int> capsule_indices;
 };
 
 Bench bench;
@@ -71,25 +115,10 @@ SDL_Color to_color(DrawColor c) {
     return SDL_Color{byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
 }
 
-// The capsule's quad as the renderer builds it: r beyond each end, r to
-// each side.
-void capsule_vertices(const DrawCapsulePayload& c, SDL_Vertex out[4]) {
-    float dx = c.x1 - c.x0, dy = c.y1 - c.y0;
-    float length = (float)std::sqrt((double)(dx * dx + dy * dy));
-    float nx = length > 0.0f ? dx / length : 0.0f, ny = length > 0.0f ? dy / length : 0.0f;
-    float ax = nx * c.radius, ay = ny * c.radius, cx = ny * c.radius, cy = -nx * c.radius;
-    SDL_Color color = to_color(c.color);
-    out[0] = {to_pixels(c.x0 - ax + cx, c.y0 - ay + cy), color, {0, 0}};
-    out[1] = {to_pixels(c.x1 + ax + cx, c.y1 + ay + cy), color, {1, 0}};
-    out[2] = {to_pixels(c.x0 - ax - cx, c.y0 - ay - cy), color, {0, 1}};
-    out[3] = {to_pixels(c.x1 + ax - cx, c.y1 + ay - cy), color, {1, 1}};
-}
-
-void peer_draw_frame() {
+void peer_draw_frame(const Scene& scene) {
     static const int QUAD_INDICES[6] = {0, 1, 3, 2, 1, 3};
-    static const int CAPSULE_INDICES[6] = {0, 1, 2, 1, 2, 3};
     SDL_Renderer* r = bench.peer;
-    for (const DrawCommand& c : bench.frame) {
+    for (const DrawCommand& c : scene.frame) {
         switch (c.kind) {
             case DrawCommandKind_Clear: {
                 SDL_Color color = to_color(c.clear.color);
@@ -111,9 +140,19 @@ void peer_draw_frame() {
                 break;
             }
             case DrawCommandKind_Capsule: {
-                SDL_Vertex v[4];
-                capsule_vertices(c.capsule, v);
-                SDL_RenderGeometry(r, nullptr, v, 4, CAPSULE_INDICES, 6);
+                const DrawCapsulePayload& p = c.capsule;
+                PeerCapsule shape = peer_capsule(p.x0, p.y0, p.x1, p.y1, p.radius);
+                SDL_Color color = to_color(p.color);
+                bench.capsule_vertices.clear();
+                for (int i = 0; i < shape.vertex_count; ++i) {
+                    const PeerCapsuleVertex& v = shape.vertices[i];
+                    SDL_Color faded = {
+                        (Uint8)std::lround(color.r * v.coverage), (Uint8)std::lround(color.g * v.coverage),
+                        (Uint8)std::lround(color.b * v.coverage), (Uint8)std::lround(color.a * v.coverage)};
+                    bench.capsule_vertices.push_back({to_pixels(v.x, v.y), faded, {0, 0}});
+                }
+                SDL_RenderGeometry(r, nullptr, bench.capsule_vertices.data(), shape.vertex_count,
+                                   shape.indices, shape.index_count);
                 break;
             }
             default:
@@ -122,42 +161,92 @@ void peer_draw_frame() {
     }
 }
 
-void game_draw_frame() {
-    draw(bench.frame.data(), (int32_t)bench.frame.size());
+void game_draw_frame(const Scene& scene) {
+    renderer_draw(scene.frame.data(), (int32_t)scene.frame.size());
+}
+
+void game_read_pixel(uint8_t pixel[4]) {
+    GlCallTimer timer(GlCall_ReadPixels);
+    glReadPixels(WIDTH / 2, HEIGHT / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+}
+
+// One frame of a side, ended by the 1 x 1 read-back.
+void draw_side_frame(Side side, const Scene& scene) {
+    static const SDL_Rect one = {WIDTH / 2, HEIGHT / 2, 1, 1};
+    uint8_t pixel[4];
+    if (side == Side_Sdl) {
+        peer_draw_frame(scene);
+        SDL_RenderReadPixels(bench.peer, &one, SDL_PIXELFORMAT_RGBA32, pixel, 4);
+    } else {
+        if (side == Side_Batched) {
+            batched_capsules_draw_frame(scene.frame);
+        } else {
+            game_draw_frame(scene);
+        }
+        game_read_pixel(pixel);
+    }
+    benchmark::DoNotOptimize(pixel);
+}
+
+void make_current(Side side) {
+    if (side != Side_Sdl) SDL_GL_MakeCurrent(bench.game_window, bench.game_context);
+}
+
+void set_scene_counters(benchmark::State& state, const Scene& scene) {
+    state.counters["quads"] = scene.quads;
+    state.counters["capsules"] = scene.capsules;
+    // The fewest batch draws the frame's order allows: one per run.
+    state.counters["quad_runs"] = scene.quad_runs;
 }
 
 void BM_QuilletDrawFrame(benchmark::State& state) {
+    const Scene& scene = bench.scenes[state.range(0)];
+    state.SetLabel(SCENE_NAMES[state.range(0)]);
     SDL_GL_MakeCurrent(bench.game_window, bench.game_context);
     uint8_t pixel[4];
     uint64_t calls_before = gl_draw_calls;
     uint64_t frames = 0;
     for (auto _ : state) {
-        game_draw_frame();
-        glReadPixels(WIDTH / 2, HEIGHT / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        game_draw_frame(scene);
+        game_read_pixel(pixel);
         ++frames;
     }
     benchmark::DoNotOptimize(pixel);
     double draws = (double)(gl_draw_calls - calls_before) / (double)frames;
-    state.counters["quads"] = bench.quads;
-    state.counters["capsules"] = bench.capsules;
-    // The fewest batch draws the frame's order allows: one per run.
-    state.counters["quad_runs"] = bench.quad_runs;
+    set_scene_counters(state, scene);
     state.counters["gl_draws"] = draws;
     // Each capsule is one draw of its own; the rest are quad batches.
-    state.counters["quads_per_batch_draw"] = bench.quads / (draws - bench.capsules);
+    state.counters["quads_per_batch_draw"] = scene.quads / (draws - scene.capsules);
+}
+
+// The bench's batched capsule path (batched_capsules.h): what batching
+// would save.
+void BM_QuilletDrawFrameBatchedCapsules(benchmark::State& state) {
+    const Scene& scene = bench.scenes[state.range(0)];
+    state.SetLabel(SCENE_NAMES[state.range(0)]);
+    make_current(Side_Batched);
+    uint64_t calls_before = gl_draw_calls;
+    uint64_t frames = 0;
+    for (auto _ : state) {
+        draw_side_frame(Side_Batched, scene);
+        ++frames;
+    }
+    set_scene_counters(state, scene);
+    state.counters["gl_draws"] = (double)(gl_draw_calls - calls_before) / (double)frames;
+    state.counters["quads_per_batch_draw"] = 0;
 }
 
 void BM_SdlRendererDrawFrame(benchmark::State& state) {
+    const Scene& scene = bench.scenes[state.range(0)];
+    state.SetLabel(SCENE_NAMES[state.range(0)]);
     uint32_t pixel;
     SDL_Rect one = {WIDTH / 2, HEIGHT / 2, 1, 1};
     for (auto _ : state) {
-        peer_draw_frame();
+        peer_draw_frame(scene);
         SDL_RenderReadPixels(bench.peer, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
     }
     benchmark::DoNotOptimize(pixel);
-    state.counters["quads"] = bench.quads;
-    state.counters["capsules"] = bench.capsules;
-    state.counters["quad_runs"] = bench.quad_runs;
+    set_scene_counters(state, scene);
     // Not counted for the peer (SDL calls GL through its own pointers); the
     // CSV report needs every counter in every row.
     state.counters["gl_draws"] = 0;
@@ -174,23 +263,57 @@ void dump_ppm(const std::string& path, const std::vector<uint8_t>& rgba) {
     fclose(f);
 }
 
-// dir null: draw and read back both frames without writing them.
-void dump_frames(const char* dir) {
+// The whole frame in the game's window, top row first.
+std::vector<uint8_t> read_game_frame() {
     std::vector<uint8_t> rgba((size_t)WIDTH * HEIGHT * 4), flipped(rgba.size());
-    SDL_GL_MakeCurrent(bench.game_window, bench.game_context);
-    game_draw_frame();
     glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     for (int y = 0; y < HEIGHT; ++y) {  // OpenGL gives the bottom row first
         std::copy(rgba.begin() + (size_t)(HEIGHT - 1 - y) * WIDTH * 4,
                   rgba.begin() + (size_t)(HEIGHT - y) * WIDTH * 4, flipped.begin() + (size_t)y * WIDTH * 4);
     }
-    if (dir) dump_ppm(std::string(dir) + "/render_quillet.ppm", flipped);
-    peer_draw_frame();
-    SDL_RenderReadPixels(bench.peer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), WIDTH * 4);
-    if (dir) dump_ppm(std::string(dir) + "/render_sdl.ppm", rgba);
+    return flipped;
 }
 
-bool set_up() {
+// Draws and reads back every frame of every side, writing them when dir is
+// given, and prints how many pixels of the batched capsule path differ from
+// the renderer's.
+void dump_frames(const char* dir) {
+    for (int s = 0; s < SCENE_COUNT; ++s) {
+        const std::string suffix = std::string("_") + SCENE_NAMES[s] + ".ppm";
+        SDL_GL_MakeCurrent(bench.game_window, bench.game_context);
+        game_draw_frame(bench.scenes[s]);
+        const std::vector<uint8_t> quillet = read_game_frame();
+        if (dir) dump_ppm(std::string(dir) + "/render_quillet" + suffix, quillet);
+        batched_capsules_draw_frame(bench.scenes[s].frame);
+        const std::vector<uint8_t> batched = read_game_frame();
+        size_t differing = 0;
+        for (size_t i = 0; i < quillet.size(); i += 4) differing += memcmp(&quillet[i], &batched[i], 4) != 0;
+        printf("batched capsules, %s frame: %zu of %d pixels differ from the renderer's\n", SCENE_NAMES[s],
+               differing, WIDTH * HEIGHT);
+        std::vector<uint8_t> peer(quillet.size());
+        peer_draw_frame(bench.scenes[s]);
+        SDL_RenderReadPixels(bench.peer, nullptr, SDL_PIXELFORMAT_RGBA32, peer.data(), WIDTH * 4);
+        if (dir) dump_ppm(std::string(dir) + "/render_sdl" + suffix, peer);
+    }
+}
+
+void keep_scene(Scene* scene, const std::vector<DrawCommand>& frame) {
+    scene->frame = frame;
+    int32_t run_slot = -1;
+    for (const DrawCommand& c : frame) {
+        scene->quads += c.kind == DrawCommandKind_TexturedQuad;
+        scene->capsules += c.kind == DrawCommandKind_Capsule;
+        if (c.kind == DrawCommandKind_TexturedQuad) {
+            if (c.textured_quad.slot != run_slot) ++scene->quad_runs;
+            run_slot = c.textured_quad.slot;
+        } else {
+            run_slot = -1;
+        }
+    }
+}
+
+// visible: the peer's window is shown, for the paced loop.
+bool set_up(bool visible) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 5);
@@ -203,30 +326,25 @@ bool set_up() {
     bench.game_context = SDL_GL_CreateContext(bench.game_window);
     if (!bench.game_context) return false;
     renderer_init(calloc(1, RENDER_MEMORY_SIZE), WIDTH, HEIGHT);
+    if (!batched_capsules_init()) return false;
     printf("GL_RENDERER: %s\nGL_VERSION: %s\n", (const char*)glGetString(GL_RENDERER),
            (const char*)glGetString(GL_VERSION));
 
     PlayedGame game = start_played_game();
+    keep_scene(&bench.scenes[Scene_Title], recorded_frame()->frame);
     play_typical_session(&game);
     const RecordedFrame* recorded = recorded_frame();
-    bench.frame = recorded->frame;
-    int32_t run_slot = -1;
-    for (const DrawCommand& c : bench.frame) {
-        bench.quads += c.kind == DrawCommandKind_TexturedQuad;
-        bench.capsules += c.kind == DrawCommandKind_Capsule;
-        if (c.kind == DrawCommandKind_TexturedQuad) {
-            if (c.textured_quad.slot != run_slot) ++bench.quad_runs;
-            run_slot = c.textured_quad.slot;
-        } else {
-            run_slot = -1;
-        }
-    }
-    draw(recorded->uploads.data(), (int32_t)recorded->uploads.size());
+    keep_scene(&bench.scenes[Scene_Playing], recorded->frame);
+    renderer_draw(recorded->uploads.data(), (int32_t)recorded->uploads.size());
 
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    // The peer's steady-state loop presents through the same pacer as the
+    // game, so its swaps must not wait by themselves either.
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     bench.peer_window =
-        SDL_CreateWindow("SDL bench", 0, 0, WIDTH, HEIGHT, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        SDL_CreateWindow(visible ? "SDL bench" : "SDL bench (hidden)", 0, 0, WIDTH, HEIGHT,
+                         SDL_WINDOW_OPENGL | (visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN));
     if (!bench.peer_window) return false;
     bench.peer = SDL_CreateRenderer(bench.peer_window, -1, SDL_RENDERER_ACCELERATED);
     if (!bench.peer) return false;
@@ -247,45 +365,129 @@ bool set_up() {
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
         bench.peer_textures[c.upload_image.slot] = t;
     }
+    bench.capsule_vertices.reserve(PEER_CAPSULE_MAX_VERTICES);
     return true;
+}
+
+int scene_from_name(const char* name) {
+    return name && strcmp(name, "title") == 0 ? Scene_Title : Scene_Playing;
+}
+
+// Under callgrind: the instructions of N frames of each side and scene, all
+// threads, each written as a dump of its own named SIDE_SCENE (the set-up
+// before, which compiles shaders and loads images, is not counted). Outside
+// valgrind the requests do nothing.
+int count_instructions(int frames) {
+    const char* only_side = getenv("QUILLET_BENCH_SIDE");
+    CALLGRIND_DUMP_STATS_AT("set-up");
+    for (int s = 0; s < SCENE_COUNT; ++s) {
+        for (int side = 0; side < SIDE_COUNT; ++side) {
+            if (only_side && strcmp(only_side, SIDE_NAMES[side]) != 0) continue;
+            make_current(static_cast<Side>(side));
+            CALLGRIND_ZERO_STATS;
+            for (int i = 0; i < frames; ++i) draw_side_frame(static_cast<Side>(side), bench.scenes[s]);
+            const std::string name = std::string(SIDE_NAMES[side]) + "_" + SCENE_NAMES[s];
+            CALLGRIND_DUMP_STATS_AT(name.c_str());
+        }
+    }
+    printf("counted %d frames of each side and scene\n", frames);
+    return 0;
+}
+
+volatile sig_atomic_t quit_requested;
+
+// The peer of the steady-state rows: one recorded frame drawn and presented
+// at the game's pace until SIGTERM or a window close.
+int paced_loop(const char* scene_name) {
+    const Scene& scene = bench.scenes[scene_from_name(scene_name)];
+    signal(SIGTERM, [](int) { quit_requested = 1; });
+    FramePacer pacer = {};
+    pacer.active = true;  // SDL_HINT_RENDER_VSYNC is off: the present never waits by itself
+    SDL_Event event;
+    const Uint64 start = SDL_GetPerformanceCounter();
+    uint64_t presented = 0;
+    while (!quit_requested) {
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_QUIT) quit_requested = 1;
+        }
+        peer_draw_frame(scene);
+        pace_before_swap(&pacer, bench.peer_window);
+        SDL_RenderPresent(bench.peer);
+        ++presented;
+    }
+    double seconds = (double)(SDL_GetPerformanceCounter() - start) / (double)SDL_GetPerformanceFrequency();
+    printf("presented %llu frames in %.1f s: %.1f per second\n", (unsigned long long)presented, seconds,
+           (double)presented / seconds);
+    return 0;
+}
+
+// Where the main thread's time goes in the title frame, call by call.
+int time_gl_calls(int frames) {
+    const Scene& scene = bench.scenes[scene_from_name(getenv("QUILLET_BENCH_SCENE"))];
+    SDL_GL_MakeCurrent(bench.game_window, bench.game_context);
+    uint8_t pixel[4];
+    CALLGRIND_DUMP_STATS_AT("set-up");
+    rusage usage_before, usage_after;
+    getrusage(RUSAGE_SELF, &usage_before);
+    gl_call_timing_start();
+    for (int i = 0; i < frames; ++i) {
+        {
+            GlCallTimer timer(GlCall_WholeDraw);
+            game_draw_frame(scene);
+        }
+        game_read_pixel(pixel);
+    }
+    gl_call_timing_stop();
+    CALLGRIND_DUMP_STATS_AT("calls");
+    getrusage(RUSAGE_SELF, &usage_after);
+    gl_call_timing_print(stdout, frames);
+    auto seconds = [](timeval t) { return (double)t.tv_sec + (double)t.tv_usec * 1e-6; };
+    double cpu = seconds(usage_after.ru_utime) - seconds(usage_before.ru_utime) +
+                 seconds(usage_after.ru_stime) - seconds(usage_before.ru_stime);
+    double system = seconds(usage_after.ru_stime) - seconds(usage_before.ru_stime);
+    printf("per frame, all threads: %.0f us CPU (%.0f us of it in the kernel), %.1f minor page faults\n",
+           cpu * 1e6 / frames, system * 1e6 / frames,
+           (double)(usage_after.ru_minflt - usage_before.ru_minflt) / frames);
+    return 0;
 }
 
 }  // namespace
 
 // llvmpipe rasterises on worker threads, so the CPU column counts every
 // thread of the process.
-BENCHMARK(BM_QuilletDrawFrame)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
-BENCHMARK(BM_SdlRendererDrawFrame)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_QuilletDrawFrame)
+    ->Arg(Scene_Playing)
+    ->Arg(Scene_Title)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_QuilletDrawFrameBatchedCapsules)
+    ->Arg(Scene_Title)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_SdlRendererDrawFrame)
+    ->Arg(Scene_Playing)
+    ->Arg(Scene_Title)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime();
 
 int main(int argc, char** argv) {
-    if (!set_up()) {
+    const char* loop = getenv("QUILLET_BENCH_LOOP");
+    if (!set_up(loop != nullptr)) {
         fprintf(stderr, "render bench: set-up failed: %s\n", SDL_GetError());
         return 1;
     }
-    printf("recorded frame: %zu commands, %d textured quads, %d capsules\n", bench.frame.size(), bench.quads,
-           bench.capsules);
+    for (int s = 0; s < SCENE_COUNT; ++s) {
+        const Scene& scene = bench.scenes[s];
+        printf("recorded %s frame: %zu commands, %d textured quads, %d capsules\n", SCENE_NAMES[s],
+               scene.frame.size(), scene.quads, scene.capsules);
+    }
     // Also the warm-up: the first frame of each side compiles shaders and
     // readies textures, which no later frame repeats.
     const char* dir = getenv("QUILLET_BENCH_DUMP");
     dump_frames(dir ? dir : nullptr);
-    if (const char* frames = getenv("QUILLET_BENCH_FRAMES")) {
-        const char* side = getenv("QUILLET_BENCH_SIDE");
-        const bool peer = side && strcmp(side, "sdl") == 0;
-        uint32_t pixel = 0;
-        SDL_Rect one = {WIDTH / 2, HEIGHT / 2, 1, 1};
-        if (!peer) SDL_GL_MakeCurrent(bench.game_window, bench.game_context);
-        for (int i = atoi(frames); i > 0; --i) {
-            if (peer) {
-                peer_draw_frame();
-                SDL_RenderReadPixels(bench.peer, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
-            } else {
-                game_draw_frame();
-                glReadPixels(WIDTH / 2, HEIGHT / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &pixel);
-            }
-        }
-        printf("drew %s frames of %s\n", frames, peer ? "sdl" : "quillet");
-        return 0;
-    }
+    if (loop) return paced_loop(loop);
+    if (const char* frames = getenv("QUILLET_BENCH_COUNT")) return count_instructions(atoi(frames));
+    if (const char* frames = getenv("QUILLET_BENCH_CALLS")) return time_gl_calls(atoi(frames));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -11,6 +11,7 @@
 #include "renderer/draw_execution.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 
@@ -19,9 +20,16 @@
 #include "renderer/renderer.h"
 #include "renderer/renderer_state.h"
 
-static const GLsizei VERTEX_STRIDE = (GLsizei)sizeof(TexturedVertex);
-static const void* const POSITION_OFFSET = (const void*)0;
-static const void* const TEXCOORD_OFFSET = (const void*)8;
+namespace {
+
+constexpr GLsizei VERTEX_STRIDE = static_cast<GLsizei>(sizeof(TexturedVertex));
+// Attribute offsets into the bound vertex buffer, passed as GL wants them.
+const void* const POSITION_OFFSET = nullptr;
+const void* const TEXCOORD_OFFSET = reinterpret_cast<const void*>(offsetof(TexturedVertex, u));
+// The filter enum as the float that glTexParameterf takes.
+constexpr GLfloat LINEAR_FILTER_AS_FLOAT = static_cast<GLfloat>(GL_LINEAR);
+
+}  // namespace
 
 void use_program(uint8_t id) {
     RendererState* state = g_renderer_state;
@@ -63,8 +71,8 @@ void flush_quad_batch() {
     RendererState* state = g_renderer_state;
     if (state->batch_count == 0) return;
     use_program(TexturedProgram);
-    glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)state->batch_count * VERTEX_STRIDE, state->batch_vertices,
-                 GL_DYNAMIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(state->batch_count) * VERTEX_STRIDE,
+                 state->batch_vertices, GL_DYNAMIC_DRAW);
     check_gl_error(__LINE__);
     glVertexAttribPointer(state->position_location, 2, GL_FLOAT, GL_FALSE, VERTEX_STRIDE, POSITION_OFFSET);
     check_gl_error(__LINE__);
@@ -74,22 +82,24 @@ void flush_quad_batch() {
     check_gl_error(__LINE__);
     glUniform1f(state->time_location, 0.0f);
     check_gl_error(__LINE__);
-    glDrawArrays(GL_TRIANGLES, 0, (GLsizei)state->batch_count);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(state->batch_count));
     check_gl_error(__LINE__);
     state->batch_count = 0;
 }
 
-static bool slot_in_range(int32_t slot) {
+namespace {
+
+bool slot_in_range(int32_t slot) {
     return slot >= 0 && slot < TEXTURE_SLOT_COUNT;
 }
 
-static void execute_clear(const DrawClearPayload* clear) {
+void execute_clear(const DrawClearPayload* clear) {
     // Clears the whole window, bars included; pending quads stay pending.
     glClearColor(clear->color.r, clear->color.g, clear->color.b, clear->color.a);
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
-static void execute_upload_image(const DrawUploadImagePayload* upload) {
+void execute_upload_image(const DrawUploadImagePayload* upload) {
     if (upload->image == nullptr || !slot_in_range(upload->slot)) return;
     RendererState* state = g_renderer_state;
     const LoadedImage* image = upload->image;
@@ -102,18 +112,18 @@ static void execute_upload_image(const DrawUploadImagePayload* upload) {
                  image->pixels);
     check_gl_error(__LINE__);
     // One level and linear minification: the texture is complete.
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, 9729.0f);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, 9729.0f);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, LINEAR_FILTER_AS_FLOAT);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, LINEAR_FILTER_AS_FLOAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
 // LineStrip and Lines. GL_LINES drops an odd last vertex by itself.
-static void execute_lines(const DrawLinesPayload* lines, GLenum mode) {
+void execute_lines(const DrawLinesPayload* lines, GLenum mode) {
     if (lines->vertex_count < 0 || (lines->vertex_count > 0 && lines->vertices == nullptr)) return;
     RendererState* state = g_renderer_state;
     GLsizei count = lines->vertex_count;
-    GLsizeiptr size = (GLsizeiptr)count * 8;
+    GLsizeiptr size = static_cast<GLsizeiptr>(count) * 8;
 
     use_program(FlatProgram);
     GLuint program = state->programs[FlatProgram].program;
@@ -143,7 +153,7 @@ static void execute_lines(const DrawLinesPayload* lines, GLenum mode) {
 
 // A quad reaching one radius beyond each end point and to each side, shaded
 // in units of the line's thickness so the fragment text can round the caps.
-static void execute_capsule(const DrawCapsulePayload* capsule) {
+void execute_capsule(const DrawCapsulePayload* capsule) {
     RendererState* state = g_renderer_state;
     use_program(CapsuleProgram);
     GLuint program = state->programs[CapsuleProgram].program;
@@ -151,7 +161,7 @@ static void execute_capsule(const DrawCapsulePayload* capsule) {
     float r = capsule->radius;
     float dx = capsule->x1 - capsule->x0;
     float dy = capsule->y1 - capsule->y0;
-    float length = (float)std::sqrt((double)(dx * dx + dy * dy));
+    float length = static_cast<float>(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
     float nx = 0.0f;
     float ny = 0.0f;
     if (length > 0.0f) {
@@ -198,7 +208,7 @@ static void execute_capsule(const DrawCapsulePayload* capsule) {
     check_gl_error(__LINE__);
 }
 
-static void execute_textured_quad(const DrawTexturedQuadPayload* quad) {
+void execute_textured_quad(const DrawTexturedQuadPayload* quad) {
     if (!slot_in_range(quad->slot)) return;
     RendererState* state = g_renderer_state;
     use_program(TexturedProgram);
@@ -218,8 +228,10 @@ static void execute_textured_quad(const DrawTexturedQuadPayload* quad) {
     state->batch_count += 6;
 }
 
+}  // namespace
+
 void execute_draw_command(const DrawCommand* command) {
-    switch ((uint8_t)command->kind) {
+    switch (static_cast<uint8_t>(command->kind)) {
         case DrawCommandKind_Clear:
             execute_clear(&command->clear);
             break;
@@ -246,7 +258,7 @@ void execute_draw_command(const DrawCommand* command) {
     }
 }
 
-void draw(const DrawCommand* commands, int32_t count) {
+void renderer_draw(const DrawCommand* commands, int32_t count) {
     // Before the first renderer_init there is no state and no context.
     if (g_renderer_state == nullptr || commands == nullptr) return;
     for (int32_t i = 0; i < count; i++) {

@@ -10,5 +10,6 @@ constexpr uint64_t RENDER_MEMORY_SIZE = 8388608ull;  // 8 MiB
 
 // block: the renderer's zeroed 8 MiB block, the same on every call.
 void renderer_init(void* block, int32_t width, int32_t height);
-// Service slot 0: executes count records in order, each at once.
-void draw(const DrawCommand* commands, int32_t count);
+// The draw service (slot 0 of PlatformServices): executes count records in
+// order, each at once.
+void renderer_draw(const DrawCommand* commands, int32_t count);

@@ -21,10 +21,12 @@ static_assert(std::is_same<GLint, int32_t>::value, "GL locations are stored as i
 
 RendererState* g_renderer_state = nullptr;
 
+namespace {
+
 // Without the OpenGL 2.0 entry points every later call would jump through a
 // null pointer, so stop here with the reason instead. WebGL has nothing to
 // load: its calls are there once the platform has made the context current.
-static void load_gl_entry_points() {
+void load_gl_entry_points() {
 #ifndef __EMSCRIPTEN__
     GLenum result = glewInit();
     // GLEW reports a missing GLX display after it has already loaded the core
@@ -32,13 +34,13 @@ static void load_gl_entry_points() {
     // to stop while OpenGL 2.0 itself is there.
     if (result != GLEW_OK && result != GLEW_ERROR_NO_GLX_DISPLAY) {
         fprintf(stderr, "Failed to load the OpenGL entry points: %s\n",
-                (const char*)glewGetErrorString(result));
+                reinterpret_cast<const char*>(glewGetErrorString(result)));
         exit(1);
     }
     if (!GLEW_VERSION_2_0) {
         const GLubyte* version = glGetString(GL_VERSION);
         fprintf(stderr, "OpenGL 2.0 is not available: the context provides version %s\n",
-                version ? (const char*)version : "(unknown)");
+                version ? reinterpret_cast<const char*>(version) : "(unknown)");
         exit(1);
     }
 #endif
@@ -50,20 +52,20 @@ struct ViewportRect {
 
 // The largest centred 16:9 rectangle of the window, in double precision so
 // every platform truncates to the same pixel.
-static ViewportRect fit_viewport(int32_t width, int32_t height) {
+ViewportRect fit_viewport(int32_t width, int32_t height) {
     const double aspect_16_9 = 1.7777777777777777;
-    double aspect = (double)width / (double)height;
+    double aspect = static_cast<double>(width) / static_cast<double>(height);
     ViewportRect rect;
     if (aspect < aspect_16_9) {
         rect.width = width;
-        rect.height = (int32_t)((double)width / aspect_16_9);
+        rect.height = static_cast<int32_t>(static_cast<double>(width) / aspect_16_9);
         rect.x = 0;
         rect.y = (height - rect.height) / 2;
     } else {
         // Also taken when aspect is NaN (a 0 x 0 window): a zero-size area.
-        double fitted = (double)height * aspect_16_9;
+        double fitted = static_cast<double>(height) * aspect_16_9;
         if (fitted > 2147483647.0) fitted = 2147483647.0;  // keep the conversion defined
-        rect.width = (int32_t)fitted;
+        rect.width = static_cast<int32_t>(fitted);
         rect.height = height;
         rect.y = 0;
         rect.x = (width - rect.width) / 2;
@@ -71,8 +73,10 @@ static ViewportRect fit_viewport(int32_t width, int32_t height) {
     return rect;
 }
 
+}  // namespace
+
 void renderer_init(void* block, int32_t width, int32_t height) {
-    g_renderer_state = (RendererState*)block;
+    g_renderer_state = static_cast<RendererState*>(block);
     RendererState* state = g_renderer_state;
 
     if (!state->initialised) {

@@ -92,11 +92,13 @@ const char* const TEXTURED_FRAGMENT_TEXT =
     "\t}\n";
 // clang-format on
 
-static const int32_t INFO_LOG_SIZE = 16384;
+namespace {
+
+constexpr int32_t INFO_LOG_SIZE = 16384;
 
 // Sets the text and compiles; on failure prints the program id, the reason
 // and the compiler's log, each on its own line.
-static bool compile_shader(uint8_t id, GLuint shader, const char* text) {
+bool compile_shader(uint8_t id, GLuint shader, const char* text) {
     glShaderSource(shader, 1, &text, nullptr);
     check_gl_error(__LINE__);
     glCompileShader(shader);
@@ -109,7 +111,7 @@ static bool compile_shader(uint8_t id, GLuint shader, const char* text) {
     char log[INFO_LOG_SIZE];
     log[0] = 0;
     glGetShaderInfoLog(shader, INFO_LOG_SIZE, nullptr, log);
-    printf("Program: %u\n", (unsigned)id);
+    printf("Program: %u\n", static_cast<unsigned>(id));
     puts("compile_status != GL_TRUE");
     puts(log);
     return false;
@@ -117,11 +119,13 @@ static bool compile_shader(uint8_t id, GLuint shader, const char* text) {
 
 // The objects of a build that failed are never used; let them go at once
 // rather than leak one set per failed rebuild.
-static void delete_unused(GLuint program, GLuint vertex_shader, GLuint fragment_shader) {
+void delete_unused(GLuint program, GLuint vertex_shader, GLuint fragment_shader) {
     glDeleteShader(fragment_shader);
     glDeleteShader(vertex_shader);
     glDeleteProgram(program);
 }
+
+}  // namespace
 
 void create_program(uint8_t id, const char* vertex_text, const char* fragment_text) {
     RendererState* state = g_renderer_state;

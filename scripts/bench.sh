@@ -8,9 +8,10 @@
 #   STARTUP_RUNS (default 11)  runs of each program for the start-up median
 #   STEADY_SECONDS (default 10) length of the steady-state window
 #   BENCH_MIN_TIME (default 1)  Google Benchmark's --benchmark_min_time
-#   BENCH_CALLGRIND (default 1) also count the instructions of one rendered
-#                               frame of each side under callgrind (about 3
+#   BENCH_CALLGRIND (default 1) also count the instructions of the rendered
+#                               frames of each side under callgrind (a few
 #                               minutes; skipped when valgrind is missing)
+#   CALLGRIND_FRAMES (default 4) frames of each side and scene counted
 #
 # On a shared machine the wall clock is noisy, so the in-process figures are
 # the CPU time of the work (all threads for rendering, where llvmpipe draws on
@@ -21,6 +22,7 @@ BENCH=$BUILD/bench
 STARTUP_RUNS=${STARTUP_RUNS:-11}
 STEADY_SECONDS=${STEADY_SECONDS:-10}
 BENCH_MIN_TIME=${BENCH_MIN_TIME:-1}
+CALLGRIND_FRAMES=${CALLGRIND_FRAMES:-4}
 OUT=$(mktemp -d)
 trap 'rm -rf "$OUT"' EXIT
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
@@ -44,15 +46,18 @@ echo "== 2. Steady state: ${STEADY_SECONDS} s after 2 s of start-up, paced"
 # CPU share from the process's own utime + stime between two readings of
 # /proc/PID/stat; peak resident memory from /usr/bin/time -v at exit, or the
 # kernel's own high-water mark (VmHWM, the same figure) where GNU time is
-# not installed.
+# not installed. The game runs twice, on its title screen and playing (sent a
+# real z press); its peer, SDL_Renderer in the render benchmark's program,
+# draws the recorded title or playing frame every frame through the same
+# frame pacer.
 clock_ticks=$(getconf CLK_TCK)
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-steady() {  # name, program, extra environment
+steady() {  # name, program, extra environment, "play" to leave the title screen
   local name=$1 program=$2
   local timer pid=""
   : > "$OUT/time_$name.txt"
   if [ -x /usr/bin/time ]; then
-    env $3 /usr/bin/time -v -o "$OUT/time_$name.txt" "$program" >/dev/null 2>&1 &
+    env $3 /usr/bin/time -v -o "$OUT/time_$name.txt" "$program" >"$OUT/out_$name.txt" 2>&1 &
     timer=$!
     for _ in $(seq 50); do
       pid=$(pgrep -P "$timer" || true)
@@ -60,16 +65,20 @@ steady() {  # name, program, extra environment
       sleep 0.1
     done
   else
-    env $3 "$program" >/dev/null 2>&1 &
+    env $3 "$program" >"$OUT/out_$name.txt" 2>&1 &
     timer=$!
     pid=$timer
   fi
   [ -n "$pid" ] || { echo "steady: $name did not start" >&2; return 1; }
   sleep 1
-  if [ "$name" = quillet ]; then
+  if [ "${4:-}" = play ]; then
     # Leave the title screen: the game then steps its world every frame.
-    local window
-    window=$(xdotool search --pid "$pid" --name '^Quillet$' | head -1)
+    local window=""
+    for _ in $(seq 20); do  # a busy machine may take a while to map it
+      window=$(xdotool search --pid "$pid" --name '^Quillet$' 2>/dev/null | head -1 || true)
+      [ -n "$window" ] && break
+      sleep 0.25
+    done
     # Sent to that window alone, leaving the focus to whoever has it.
     if [ -n "$window" ]; then
       xdotool keydown --window "$window" z && sleep 0.2 && xdotool keyup --window "$window" z
@@ -80,7 +89,7 @@ steady() {  # name, program, extra environment
   t0=$(date +%s.%N); c0=$(cpu_ticks "$pid")
   sleep "$STEADY_SECONDS"
   t1=$(date +%s.%N); c1=$(cpu_ticks "$pid")
-  if [ "$name" = quillet ] && [ -n "${BENCH_SCREENSHOT:-}" ]; then import -window root "$BENCH_SCREENSHOT"; fi
+  if [ "$name" = quillet_playing ] && [ -n "${BENCH_SCREENSHOT:-}" ]; then import -window root "$BENCH_SCREENSHOT"; fi
   local hwm
   hwm=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")
   kill -TERM "$pid"  # SIGINT is ignored by background jobs; SDL turns TERM into a quit event
@@ -88,11 +97,16 @@ steady() {  # name, program, extra environment
   local rss
   rss=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$OUT/time_$name.txt")
   [ -n "$rss" ] || rss=$hwm
+  # The peer counts its presented frames: the pacing holds when it is near 60.
+  sed -n "s/^presented /-- $name presented /p" "$OUT/out_$name.txt"
   awk -v n="$name" -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" -v hz="$clock_ticks" -v rss="$rss" \
     'BEGIN { printf "steady %s %.2f %.1f\n", n, 100 * (c1 - c0) / hz / (t1 - t0), rss / 1024 }' |
     tee -a "$OUT/steady.txt"
 }
-steady quillet "$PWD/$BUILD/quillet" ""
+steady quillet_playing "$PWD/$BUILD/quillet" "" play
+steady sdl_playing "$PWD/$BENCH/quillet_bench_render" "QUILLET_BENCH_LOOP=playing"
+steady quillet_title "$PWD/$BUILD/quillet" ""
+steady sdl_title "$PWD/$BENCH/quillet_bench_render" "QUILLET_BENCH_LOOP=title"
 steady floor "$PWD/$BENCH/quillet_bench_floor_window" "QUILLET_FLOOR_LOOP=1"
 
 # Rendering on llvmpipe is the noisiest: take the median of five runs.
@@ -104,23 +118,23 @@ for b in render simulation audio; do
     --benchmark_out="$OUT/$b.csv" --benchmark_out_format=csv 2>&1 | grep -v 'Library was built as DEBUG'
 done
 # Instructions do not depend on what else the machine runs: callgrind counts
-# every thread, llvmpipe's included. Two frame counts, so that the set-up
-# cancels out; the render benchmark above has already filled Mesa's shader
-# cache, so both runs compile the same.
+# every thread, llvmpipe's included. One run; the program itself marks where
+# the frames of each side and scene begin and end, so that the set-up (shader
+# compilation, image decoding) is never counted.
 : > "$OUT/callgrind.txt"
 if [ "${BENCH_CALLGRIND:-1}" = 1 ] && command -v valgrind >/dev/null; then
-  echo "== render, instructions per frame (callgrind)"
-  for side in quillet sdl; do
-    for frames in 5 25; do
-      QUILLET_BENCH_SIDE=$side QUILLET_BENCH_FRAMES=$frames valgrind --tool=callgrind \
-        --callgrind-out-file="$OUT/callgrind.out" "$BENCH/quillet_bench_render" > "$OUT/callgrind.log" 2>&1
-      total=$(sed -n 's/.*Collected : //p' "$OUT/callgrind.log" | tr -d , | awk '{ s += $1 } END { print s }')
-      echo "$side $frames $total"
-    done
-  done | awk '{ n[$1, $2] = $3; side[$1] = 1 }
-              END { for (s in side) printf "callgrind %s %.0f\n", s, (n[s, 25] - n[s, 5]) / 20 }' |
-    tee "$OUT/callgrind.txt"
+  echo "== render, instructions per frame (callgrind, $CALLGRIND_FRAMES frames of each)"
+  mkdir -p "$OUT/callgrind"
+  QUILLET_BENCH_COUNT=$CALLGRIND_FRAMES valgrind --tool=callgrind \
+    --callgrind-out-file="$OUT/callgrind/out" "$BENCH/quillet_bench_render" > "$OUT/callgrind.log" 2>&1
+  for dump in "$OUT"/callgrind/out.*; do
+    what=$(sed -n 's/^desc: Trigger: Client Request: //p' "$dump")
+    [ "$what" = set-up ] && continue
+    sed -n 's/^totals: //p' "$dump" | awk -v w="$what" -v n="$CALLGRIND_FRAMES" '{ printf "callgrind %s %.0f\n", w, $1 / n }'
+  done | tee "$OUT/callgrind.txt"
 fi
+echo "== render, where the title frame's time goes (main thread, wall clock)"
+QUILLET_BENCH_CALLS=200 QUILLET_BENCH_SCENE=title "$BENCH/quillet_bench_render" | sed -n '/^call /,$p'
 echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 echo
@@ -150,17 +164,35 @@ awk '
            "-------------------------------------", "----------"
     row("Start-up to first frame, wall, median (ms)", wall["quillet"], wall["floor"], "(floor program)", "%12.1f")
     row("Start-up to first frame, CPU, median (ms)", scpu["quillet"], scpu["floor"], "(floor program)", "%12.1f")
-    row("Steady state, CPU share of one core (%)", share["quillet"], share["floor"], "(floor, same pacing)", "%12.2f")
-    row("Steady state, peak resident memory (MiB)", rss["quillet"], rss["floor"], "(floor, same pacing)", "%12.1f")
-    q = "BM_QuilletDrawFrame"; s = "BM_SdlRendererDrawFrame"
+    row("Steady playing, CPU share of one core (%)", share["quillet_playing"], share["sdl_playing"],
+        "(SDL_Renderer, paced)", "%12.2f")
+    row("Steady title screen, CPU share of one core (%)", share["quillet_title"], share["sdl_title"],
+        "(SDL_Renderer, paced)", "%12.2f")
+    row("Steady title screen beside playing, CPU share (%)", share["quillet_title"], share["quillet_playing"],
+        "(Quillet playing)", "%12.2f")
+    row("Steady playing, peak resident memory (MiB)", rss["quillet_playing"], rss["floor"],
+        "(floor, only clears)", "%12.1f")
+    q = "BM_QuilletDrawFrame/0"; s = "BM_SdlRendererDrawFrame/0"
     row("Render playing frame, all threads CPU (us)", cpu[q], cpu[s], "(SDL_Renderer opengl)", "%12.1f")
     row("Render playing frame, wall (us)", real[q], real[s], "(SDL_Renderer opengl)", "%12.1f")
-    if ("quillet" in instructions)
-      row("Render playing frame, instructions (millions)", instructions["quillet"] / 1e6,
-          instructions["sdl"] / 1e6, "(SDL_Renderer opengl)", "%12.2f")
+    if ("quillet_playing" in instructions)
+      row("Render playing frame, instructions (millions)", instructions["quillet_playing"] / 1e6,
+          instructions["sdl_playing"] / 1e6, "(SDL_Renderer opengl)", "%12.2f")
     printf "| %-54s | %12.1f | %12s %-22s | %8s |\n", \
       sprintf("Quads per batch draw (%d quads, %d GL draws)", c4[q], c2[q]), c5[q], "-", "(not counted)", "-"
     row("Batch draws vs. runs of one texture in the frame", c2[q] - c1[q], c3[q], "(fewest possible)", "%12d")
+    t = "BM_QuilletDrawFrame/1"; st = "BM_SdlRendererDrawFrame/1"; b = "BM_QuilletDrawFrameBatchedCapsules/1"
+    row(sprintf("Render title frame (%d capsules), all threads CPU (us)", c1[t]), cpu[t], cpu[st],
+        "(SDL_Renderer opengl)", "%12.1f")
+    row("Render title frame, wall (us)", real[t], real[st], "(SDL_Renderer opengl)", "%12.1f")
+    if ("quillet_title" in instructions)
+      row("Render title frame, instructions (millions)", instructions["quillet_title"] / 1e6,
+          instructions["sdl_title"] / 1e6, "(SDL_Renderer opengl)", "%12.2f")
+    row("Title frame, capsules batched (bench only), CPU (us)", cpu[b], cpu[t], "(capsule by capsule)", "%12.1f")
+    if ("batched_title" in instructions)
+      row("Title frame, capsules batched, instructions (millions)", instructions["batched_title"] / 1e6,
+          instructions["quillet_title"] / 1e6, "(capsule by capsule)", "%12.2f")
+    row("Title frame, capsules batched, GL draws", c2[b], c2[t], "(capsule by capsule)", "%12d")
     w = "BM_WholeFrameAtStart"
     row(sprintf("Whole frame at start, %d commands (us)", c1[w]), cpu[w], 16666.7, "(60 Hz frame)", "%12.1f")
     # Linear growth shows as a flat cost per entity.

@@ -18,7 +18,7 @@ sets[web]="emscripten nodejs chromium"
 # make package: CPack's Depends comes from dpkg-shlibdeps (dpkg-dev), which
 # finds the binaries with file; the desktop and AppStream validators; lintian.
 sets[package]="dpkg-dev file desktop-file-utils appstream lintian"
-sets[dev]=""
+sets[dev]="inotify-tools"
 # make test proves every target, so it needs what each of them needs.
 includes_test="play web package dev"
 

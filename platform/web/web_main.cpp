@@ -193,7 +193,7 @@ int main() {
     memset(&p->input, 0, sizeof p->input);
     p->game_memory = (GameMemory*)calloc(1, GAME_MEMORY_SIZE);
     if (!p->game_memory) return start_up_failed("game memory", "out of memory for 33554432 bytes");
-    p->services = PlatformServices{draw, play_sound, load_image, load_sound};
+    p->services = PlatformServices{renderer_draw, play_sound, load_image, load_sound};
     p->previous_time = get_seconds() - 0.016666666666666666;
 
     const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;

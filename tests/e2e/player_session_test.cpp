@@ -56,8 +56,9 @@ class PlayerSession : public ::testing::Test {
 
 TEST_F(PlayerSession, TitleThenPlayArrowsMoveThePlayerAndEscapeQuitsWithZero) {
     ASSERT_TRUE(session.start(QUILLET_SOURCE_DIR)) << session.stderr_text();
+    // The first frame loads every asset; on a busy machine it can come late.
     Screenshot title;
-    ASSERT_TRUE(session.screenshot(&title));
+    eventually(10.0, [&] { return session.screenshot(&title) && title_text_white(title) > 0.05; });
     session.save_png("title");
     ASSERT_EQ(title.width, 1280);
     ASSERT_EQ(title.height, 720);

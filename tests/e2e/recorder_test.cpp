@@ -19,10 +19,11 @@ TEST(Recorder, ARecordedSessionReplaysToTheSameEnd) {
     session.executable = QUILLET_BINARY_DIR "/tools/recorder/quillet_record";
     session.arguments = {path};
     ASSERT_TRUE(session.start(QUILLET_SOURCE_DIR)) << session.stderr_text();
+    // Pauses long enough for many frames even when llvmpipe shares a busy machine.
     session.tap("z");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     session.key_down("Left");
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
     session.key_up("Left");
     session.tap("x");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));

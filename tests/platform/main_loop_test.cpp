@@ -80,7 +80,7 @@ TEST_F(MainLoop, FirstCallGetsAZeroedBlockTheServicesAndADtJustAboveOneSixtieth)
     EXPECT_EQ(first.calls, 1);
     EXPECT_TRUE(first.memory_all_zero);
     EXPECT_EQ(first.memory_size, 33554432u);
-    EXPECT_EQ(first.services.draw, &draw);
+    EXPECT_EQ(first.services.draw, &renderer_draw);
     EXPECT_EQ(first.services.play_sound, &play_sound);
     EXPECT_EQ(first.services.load_image, &load_image);
     EXPECT_EQ(first.services.load_sound, &load_sound);

@@ -117,6 +117,6 @@ TEST_F(BatchingTest, UnknownKindAndEmptyDrawMakeNoGlCall) {
     unknown.kind = (DrawCommandKind)7;
     submit(unknown);
     DrawCommand clear = clear_command(1, 0, 0, 1);
-    draw(&clear, 0);
+    renderer_draw(&clear, 0);
     EXPECT_EQ(gl_calls(), Calls{});
 }

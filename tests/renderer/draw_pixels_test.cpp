@@ -187,8 +187,8 @@ TEST_F(RendererTest, UnknownKindAndEmptyDrawChangeNothing) {
     unknown.kind = (DrawCommandKind)255;
     submit(unknown);
     DrawCommand red = clear_command(1, 0, 0, 1);
-    draw(&red, 0);
-    draw(&red, -1);
+    renderer_draw(&red, 0);
+    renderer_draw(&red, -1);
 
     std::vector<uint8_t> state_after((uint8_t*)block, (uint8_t*)block + sizeof(RendererState));
     EXPECT_TRUE(state_before == state_after);

@@ -80,7 +80,7 @@ inline DrawCommand lines_command(DrawCommandKind kind, DrawColor color, int32_t 
 }
 
 inline void submit(const DrawCommand& command) {
-    draw(&command, 1);
+    renderer_draw(&command, 1);
 }
 
 // Renderer point to window pixel, for the full-window 1280 x 720 area.

@@ -1,0 +1,91 @@
+// Shared by the development program's tests: a folder of their own where a
+// library file is replaced as the build would replace it, a block, and a log
+// that can be read back.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/dev/dev_frame.h"
+
+struct DevBench {
+    std::string folder;
+    std::string library;  // folder/libgame.so, the file the "build" writes
+    char* log_text = nullptr;
+    size_t log_size = 0;
+    FILE* log = nullptr;
+    uint8_t* block = nullptr;
+    GameInput input{};
+    int installs = 0;
+
+    DevBench() {
+        char pattern[] = "/tmp/quillet-dev-test-XXXXXX";
+        folder = mkdtemp(pattern);
+        library = folder + "/libgame.so";
+        log = open_memstream(&log_text, &log_size);
+        block = static_cast<uint8_t*>(calloc(1, GAME_MEMORY_SIZE));
+    }
+    ~DevBench() {
+        fclose(log);
+        free(log_text);
+        free(block);
+        std::string command = "rm -rf '" + folder + "'";
+        if (system(command.c_str()) != 0) fprintf(stderr, "could not remove %s\n", folder.c_str());
+    }
+    DevBench(const DevBench&) = delete;
+    DevBench& operator=(const DevBench&) = delete;
+
+    // Replaces the library the way a build does (a new file renamed over the
+    // old), dated a little later than the previous one and long enough ago
+    // to count as finished.
+    void install_bytes(const std::string& bytes) {
+        std::string temporary = library + ".new";
+        FILE* f = fopen(temporary.c_str(), "wb");
+        fwrite(bytes.data(), 1, bytes.size(), f);
+        fclose(f);
+        ++installs;
+        struct timespec times[2];
+        clock_gettime(CLOCK_REALTIME, &times[0]);
+        times[0].tv_sec -= 1000 - installs;
+        times[1] = times[0];
+        utimensat(AT_FDCWD, temporary.c_str(), times, 0);
+        rename(temporary.c_str(), library.c_str());
+    }
+    static std::string read_file(const std::string& path) {
+        std::string bytes;
+        FILE* f = fopen(path.c_str(), "rb");
+        if (!f) return bytes;
+        char chunk[65536];
+        size_t n;
+        while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) bytes.append(chunk, n);
+        fclose(f);
+        return bytes;
+    }
+    void install(const std::string& path) { install_bytes(read_file(path)); }
+
+    std::string log_lines() {
+        fflush(log);
+        return std::string(log_text, log_size);
+    }
+    GameMemory* memory() { return reinterpret_cast<GameMemory*>(block); }
+};
+
+inline void press(ButtonState* b) {
+    b->ended_down = true;
+    b->half_transitions += 1;
+}
+inline void release(ButtonState* b) {
+    if (b->ended_down) b->half_transitions += 1;
+    b->ended_down = false;
+}
+inline size_t count_of(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
