@@ -4,14 +4,18 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build deps configure bench bench-programs sanitize fuzz clean assets install package playthrough dev web
+.PHONY: run test soak build deps configure bench bench-programs sanitize fuzz clean assets install package playthrough dev web
 
 run: build
 	./$(BUILD)/quillet
 
 # The tests include the browser build's, so make test builds it first.
 test: build web
-	scripts/with_display.sh ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	scripts/with_display.sh ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE soak
+
+# The minute-long memory runs of the real program (CI runs them too).
+soak: build
+	scripts/with_display.sh ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L soak
 
 # Each command installs only its own set of packages (scripts/install_deps.sh);
 # the set is inherited by the prerequisites, so `make run` never pulls in
@@ -19,6 +23,7 @@ test: build web
 DEPS ?= play
 run: DEPS = play
 test: DEPS = test
+soak: DEPS = test
 bench bench-programs: DEPS = bench
 sanitize: DEPS = sanitize
 fuzz: DEPS = fuzz

@@ -1,24 +1,18 @@
-// loadwav: reads a WAVE file whole into one heap block and accepts it only
-// when it is exactly the canonical 44-byte PCM header followed by sample data
-// that runs to the end of the file; load_sound turns that block into a clip.
-//
-// It does not parse chunks, convert formats or resample: the data is taken as
-// mono signed 16-bit at the device rate whatever the header says. Each
-// rejection prints one red-tagged line on standard output naming the check.
-// A file that cannot be measured, allocated or read in full is rejected the
-// same way, so the checks only ever look at bytes that were really read.
+// The WAV loader and the load_sound service; see loadwav.h.
 #include "audio/loadwav.h"
 
 // The null-stream assertion guards a programming error, not a data error; it
 // stays on in every build type rather than turning into a null dereference.
 #undef NDEBUG
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cassert>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
-
-#include "platform/kept_forever.h"
 
 namespace {
 
@@ -40,6 +34,17 @@ const char* errno_text() {
 
 WavHeader* load_wav(FILE* file) {
     assert(file != NULL);
+    // Whatever failed before this call is not the loader's to report.
+    errno = 0;
+
+    // A stream without a descriptor is one of memory, made by the caller.
+    struct stat info;
+    int fd = fileno(file);
+    if (fd >= 0 && (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+        WAV_ERROR("Not a regular file!");
+        return nullptr;
+    }
+    errno = 0;
 
     long start = ftell(file);
     long end = -1;
@@ -50,6 +55,11 @@ WavHeader* load_wav(FILE* file) {
     }
     size_t file_size = static_cast<size_t>(end);
 
+    if (file_size > MAX_WAV_FILE_BYTES) {
+        WAV_ERROR("File of '%zu' bytes is larger than the '%zu' bytes a sound may have!", file_size,
+                  MAX_WAV_FILE_BYTES);
+        return nullptr;
+    }
     if (file_size < 44) {
         WAV_ERROR("File is too small to contain a valid WAVE header!");
         return nullptr;
@@ -99,12 +109,15 @@ WavHeader* load_wav(FILE* file) {
 }
 
 SoundClip load_sound(const char* path) {
-    FILE* file = fopen(path, "rb");
+    // Opened without blocking, so that a FIFO reaches load_wav's check rather
+    // than holding the start-up until someone writes to it.
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    FILE* file = fd >= 0 ? fdopen(fd, "rb") : nullptr;
+    if (fd >= 0 && !file) close(fd);
     if (file) {
         WavHeader* wav = load_wav(file);
         fclose(file);
         if (wav) {
-            QUILLET_KEPT_FOREVER(wav);
             int16_t* samples =
                 reinterpret_cast<int16_t*>(reinterpret_cast<uint8_t*>(wav) + sizeof(WavHeader));
             return SoundClip{wav->subchunk2_size / 2, samples};

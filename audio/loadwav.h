@@ -1,5 +1,19 @@
-// loadwav: canonical 44-byte-header PCM WAVE files, read whole into one heap
-// block, and the load_sound service built on it.
+// loadwav: reads a WAVE file whole into one heap block and accepts it only
+// when it is exactly the canonical 44-byte PCM header followed by sample data
+// that runs to the end of the file; load_sound (slot 3 of PlatformServices)
+// turns that block into a clip.
+//
+// It does not parse chunks, convert formats or resample: the data is taken as
+// mono signed 16-bit at the device rate whatever the header says. Each
+// rejection prints one red-tagged line on standard output naming the check,
+// with the errno text of the loader's own failure only. A stream that is not
+// a regular file, a file above MAX_WAV_FILE_BYTES, or one that cannot be
+// measured, allocated or read in full is rejected the same way before the
+// header checks, so they only ever look at bytes that were really read, and
+// nothing is allocated for a file that is refused by its size.
+//
+// load_sound opens the path once, without blocking (a FIFO is refused, not
+// waited on), and the checks look at that open descriptor.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +38,12 @@ struct WavHeader {
     uint32_t subchunk2_size;
 };
 static_assert(sizeof(WavHeader) == 44, "the canonical header is 44 bytes");
+
+// The largest file accepted: played as it is, mono 16-bit at 48 kHz, that is
+// almost 12 minutes of sound, far beyond any effect or tune of a small game,
+// and twice the game's whole memory block; a file above it is damage or a
+// mistake, and reading it would only cost memory and start-up time.
+constexpr size_t MAX_WAV_FILE_BYTES = 64u * 1024 * 1024;
 
 // Reads the whole stream; returns the heap block (header then samples) or
 // nullptr after printing which check failed.

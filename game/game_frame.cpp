@@ -18,6 +18,15 @@ bool pressed(const ButtonState& button) {
     return button.ended_down && button.half_transitions != 0;
 }
 
+// A debug key acts once per press in every mode. On the title and death
+// screens no fixed step runs to clear the count, so a held key would act on
+// every frame: the key's press is used up here instead, as F11's is.
+bool take_press(ButtonState* button) {
+    if (!pressed(*button)) return false;
+    button->half_transitions = 0;
+    return true;
+}
+
 void first_call_setup(GameState* state, GameMemory* memory, uint64_t memory_size,
                       PlatformServices* services) {
     state->arena = MemoryArena{};
@@ -47,9 +56,9 @@ bool game_update_and_render(GameMemory* memory, uint64_t memory_size, double dt,
 
     draw_clear(services, 0.0f, 0.0f, 0.0f, 0.0f);
 
-    if (pressed(input->key_f5)) load_assets(state, services);
-    if (pressed(input->key_f3)) generate_level(state, &state->tile_map, TILE_CHUNK_COUNT);
-    if (pressed(input->key_f4)) state->restart_requested = true;
+    if (take_press(&input->key_f5)) load_assets(state, services);
+    if (take_press(&input->key_f3)) generate_level(state, &state->tile_map, TILE_CHUNK_COUNT);
+    if (take_press(&input->key_f4)) state->restart_requested = true;
     if (pressed(input->key_escape)) return false;
 
     SpatialIndex index;

@@ -1,32 +1,34 @@
-// The image service: PNG files decoded by stb_image into RGBA8, and the drawn
-// 64 x 64 picture that stands in for any file that cannot be used.
-//
-// It never fails from the caller's side and never frees what it returns; it
-// does not cache, so every call allocates anew. It refuses images whose size
-// alone would exhaust memory before asking the decoder for their pixels, and
-// PNG files whose chunk list would lead the decoder astray.
+// The image service and its fallback picture; see image_loading.h.
 #include "platform/image_loading.h"
 
+#include <fcntl.h>
 #include <stb_image.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/kept_forever.h"
+#include "platform/stb_image_impl.h"
 
 namespace {
 
 // Far above anything the game draws, far below what a forged header can ask
 // for: at most 8192 pixels a side and 64 MiB of decoded pixels.
-constexpr int MAX_IMAGE_SIDE = 8192;
-constexpr long long MAX_IMAGE_PIXELS = 16ll * 1024 * 1024;
+constexpr uint32_t MAX_IMAGE_SIDE = 8192;
+constexpr uint64_t MAX_IMAGE_PIXELS = 16ull * 1024 * 1024;
+// Even the largest accepted picture as 16-bit RGBA stored without compression
+// is 128 MiB; a file twice that holds nothing we could show.
+constexpr uint64_t MAX_IMAGE_FILE_BYTES = 256ull * 1024 * 1024;
 
-bool dimensions_acceptable(int width, int height) {
-    return width > 0 && height > 0 && width <= MAX_IMAGE_SIDE && height <= MAX_IMAGE_SIDE &&
-           static_cast<long long>(width) * height <= MAX_IMAGE_PIXELS;
-}
+struct FileBytes {
+    uint8_t* bytes;
+    size_t size;
+    const char* fault;  // null when the bytes are the whole file
+};
 
 LoadedImage report_failure(const char* path, const char* reason) {
     fprintf(stderr, "Failed to load image: '%s'\n", path);
@@ -34,61 +36,105 @@ LoadedImage report_failure(const char* path, const char* reason) {
     return make_fallback_image();
 }
 
-// Two faults of the packaged decoder are kept away from it here, by looking
-// at the chunk list first: it grows its buffer to the length an IDAT chunk
-// claims before reading the chunk, so a file of a few hundred bytes could make
-// it ask for gigabytes; and an empty first IDAT chunk makes it copy zero bytes
-// to a null buffer (undefined behaviour). A chunk longer than the whole file
-// is damage anyway, and no encoder writes an empty first IDAT; both are
-// refused with a reason of ours. Files that are not PNG are left to the
-// decoder, whose reason names them.
-const char* chunk_list_fault(const char* path) {
-    FILE* file = fopen(path, "rb");
-    if (!file) return nullptr;
-    const char* fault = nullptr;
-    static const uint8_t SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    uint8_t bytes[8];
-    long size = fseek(file, 0, SEEK_END) == 0 ? ftell(file) : -1;
-    if (size >= 8 && fseek(file, 0, SEEK_SET) == 0 && fread(bytes, 1, 8, file) == 8 &&
-        memcmp(bytes, SIGNATURE, 8) == 0) {
-        bool seen_image_data = false;
-        long at = 8;
-        while (at + 8 <= size && fseek(file, at, SEEK_SET) == 0 && fread(bytes, 1, 8, file) == 8) {
-            uint32_t length = static_cast<uint32_t>(bytes[0]) << 24 | static_cast<uint32_t>(bytes[1]) << 16 |
-                              static_cast<uint32_t>(bytes[2]) << 8 | bytes[3];
-            if (length > static_cast<unsigned long>(size)) {
-                fault = "chunk longer than the file";
-                break;
-            }
-            if (memcmp(bytes + 4, "IDAT", 4) == 0) {
-                if (!seen_image_data && length == 0) {
-                    fault = "empty first IDAT chunk";
-                    break;
-                }
-                seen_image_data = true;
-            }
-            at += 12 + static_cast<long>(length);
+// One open, and the checks made on that descriptor, so the file cannot be
+// swapped between a look and the read. Non-blocking, so that a FIFO is
+// refused rather than waited on.
+FileBytes read_regular_file(const char* path) {
+    FileBytes file = {nullptr, 0, nullptr};
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        file.fault = "can't fopen";
+        return file;
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        file.fault = "not a regular file";
+    } else if (static_cast<uint64_t>(info.st_size) > MAX_IMAGE_FILE_BYTES) {
+        file.fault = "file too large";
+    } else {
+        size_t size = static_cast<size_t>(info.st_size);
+        file.bytes = static_cast<uint8_t*>(malloc(size > 0 ? size : 1));
+        if (!file.bytes) file.fault = "out of memory";
+        while (file.bytes && file.size < size) {
+            ssize_t got = read(fd, file.bytes + file.size, size - file.size);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) file.fault = "read failed";
+            if (got <= 0) break;  // a file cut short since: decode what is there
+            file.size += static_cast<size_t>(got);
         }
     }
-    fclose(file);
-    return fault;
+    close(fd);
+    if (file.fault) {
+        free(file.bytes);
+        file.bytes = nullptr;
+        file.size = 0;
+    }
+    return file;
+}
+
+bool too_large(uint64_t width, uint64_t height) {
+    return width > MAX_IMAGE_SIDE || height > MAX_IMAGE_SIDE || width * height > MAX_IMAGE_PIXELS;
+}
+
+uint32_t big_endian_u32(const uint8_t* b) {
+    return static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 |
+           static_cast<uint32_t>(b[2]) << 8 | b[3];
+}
+
+// Three faults are kept away from the packaged decoder by looking at the
+// chunk list first. It grows its buffer to the length an IDAT chunk claims
+// before reading the chunk, so a file of a few hundred bytes could make it ask
+// for gigabytes; an empty first IDAT chunk makes it copy zero bytes to a null
+// buffer (undefined behaviour); and its own size refusal has a text of its
+// own. A chunk longer than the whole file is damage anyway, and no encoder
+// writes an empty first IDAT. Files that are not PNG are left to the decoder,
+// whose reason names them.
+const char* chunk_list_fault(const uint8_t* bytes, size_t size) {
+    static const uint8_t SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (size < 8 || memcmp(bytes, SIGNATURE, 8) != 0) return nullptr;
+    bool seen_image_data = false;
+    for (size_t at = 8; at + 8 <= size;) {
+        uint32_t length = big_endian_u32(bytes + at);
+        const uint8_t* type = bytes + at + 4;
+        if (length > size) return "chunk longer than the file";
+        if (at == 8 && memcmp(type, "IHDR", 4) == 0 && length >= 8 && at + 16 <= size) {
+            if (too_large(big_endian_u32(bytes + at + 8), big_endian_u32(bytes + at + 12)))
+                return "image too large";
+        }
+        if (memcmp(type, "IDAT", 4) == 0) {
+            if (!seen_image_data && length == 0) return "empty first IDAT chunk";
+            seen_image_data = true;
+        }
+        at += 12 + static_cast<size_t>(length);
+    }
+    return nullptr;
 }
 
 }  // namespace
 
 LoadedImage load_image(const char* path) {
+    FileBytes file = read_regular_file(path);
+    if (file.fault) return report_failure(path, file.fault);
+    const char* fault = chunk_list_fault(file.bytes, file.size);
     int width = 0;
     int height = 0;
     int channels = 0;
-    if (const char* fault = chunk_list_fault(path)) return report_failure(path, fault);
-    // Only the header is read here; a file that fails this look is left to
-    // stbi_load so that its reason is the decoder's own.
-    if (stbi_info(path, &width, &height, &channels) && !dimensions_acceptable(width, height)) {
-        return report_failure(path, "image too large");
+    int length = static_cast<int>(file.size);
+    uint8_t* pixels = nullptr;
+    clear_image_decoder_reason();
+    // The header look only confirms what the chunk walk read; a file that
+    // fails it is left to the decode, so that its reason is the decoder's.
+    if (!fault && stbi_info_from_memory(file.bytes, length, &width, &height, &channels) &&
+        too_large(static_cast<uint32_t>(width), static_cast<uint32_t>(height))) {
+        fault = "image too large";
     }
-    uint8_t* pixels = stbi_load(path, &width, &height, &channels, 4);
-    if (!pixels) return report_failure(path, stbi_failure_reason());
-    QUILLET_KEPT_FOREVER(pixels);
+    if (!fault) {
+        pixels = stbi_load_from_memory(file.bytes, length, &width, &height, &channels, 4);
+        // Some of the decoder's failures set no reason at all.
+        if (!pixels) fault = stbi_failure_reason() ? stbi_failure_reason() : "damaged PNG data";
+    }
+    free(file.bytes);
+    if (!pixels) return report_failure(path, fault);
     return LoadedImage{width, height, pixels};
 }
 
@@ -112,6 +158,5 @@ LoadedImage make_fallback_image() {
             p[3] = 255;
         }
     }
-    QUILLET_KEPT_FOREVER(pixels);
     return LoadedImage{SIDE, SIDE, pixels};
 }

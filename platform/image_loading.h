@@ -1,9 +1,23 @@
-// Service slot 2: PNG files decoded to RGBA8, with a drawn fallback image.
+// The image service (slot 2 of PlatformServices): PNG files decoded by
+// stb_image into RGBA8, top row first, and the drawn 64 x 64 picture that
+// stands in for any file that cannot be used.
+//
+// It never fails from the caller's side: every failure prints
+// "Failed to load image: '<path>'" and a "   reason: " line on standard error
+// and returns a fresh fallback picture. It never frees what it returns and
+// does not cache, so every call allocates anew.
+//
+// A file is opened once and only if it is a regular file (a FIFO would block
+// the start, a directory or a device has no picture), read whole into memory,
+// and that one buffer serves every look: the chunk walk, the size check and
+// the decode. Files too large to hold a picture of ours, images wider or
+// taller than 8192 pixels or of more than 16 Mi pixels, and PNG chunk lists
+// that would lead the decoder astray are refused with a reason of ours before
+// the decoder allocates anything. It does not convert colour spaces, read
+// other formats or keep the file open.
 #pragma once
 
 #include "platform/game_platform.h"
 
-// Never fails for the caller: on any failure the reason goes to standard
-// error and the 64 x 64 fallback image comes back.
 LoadedImage load_image(const char* path);
 LoadedImage make_fallback_image();

@@ -1,6 +1,7 @@
 // Start-up, frame loop and shutdown of the platform; see main_loop.h.
 #include "platform/main_loop.h"
 
+#include <GL/gl.h>
 #include <SDL.h>
 
 #include <cstdio>
@@ -38,6 +39,7 @@ struct Platform {
     double previous_time;
     SDL_Event event;
     FramePacer pacer;
+    bool swap_presents;  // false for a driver that shows nothing
 };
 
 Platform platform;
@@ -45,6 +47,20 @@ Platform platform;
 int start_up_failed(const char* what, const char* reason) {
     fprintf(stderr, "Quillet could not start: %s: %s\n", what, reason);
     return 1;
+}
+
+// SDL's drivers that show nothing. SDL falls back to one of them when no
+// display can be opened; running on unseen is then a fault to report, unless
+// the user asked for the driver by name.
+bool shows_nothing(const char* driver) {
+    return driver && (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0);
+}
+
+const char* no_display_reason(char* text, size_t size) {
+    const char* display = SDL_getenv("DISPLAY");
+    if (!display || !display[0]) return "DISPLAY is not set";
+    snprintf(text, size, "cannot open display '%s'", display);
+    return text;
 }
 
 void handle_event(Platform* p, const SDL_Event* event) {
@@ -86,6 +102,11 @@ int run_platform(GameFrameFunction* game_frame) {
     Platform* p = &platform;
     memset(p, 0, sizeof *p);
     if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) != 0) return start_up_failed("SDL_Init", SDL_GetError());
+    const char* asked_driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (shows_nothing(SDL_GetCurrentVideoDriver()) && !(asked_driver && asked_driver[0])) {
+        char reason[256];
+        return start_up_failed("no display", no_display_reason(reason, sizeof reason));
+    }
 
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 5);
@@ -99,8 +120,11 @@ int run_platform(GameFrameFunction* game_frame) {
     p->context = SDL_GL_CreateContext(p->window);
     if (!p->context) return start_up_failed("SDL_GL_CreateContext", SDL_GetError());
     // Without a working swap interval the swap returns at once; the pacer
-    // then stands in for the vertical sync.
-    p->pacer.active = SDL_GL_SetSwapInterval(1) != 0;
+    // then stands in for the vertical sync. The offscreen driver's swap is
+    // one of a pbuffer, which EGL makes a no-op: it accepts the interval and
+    // never waits.
+    p->swap_presents = !shows_nothing(SDL_GetCurrentVideoDriver());
+    p->pacer.active = SDL_GL_SetSwapInterval(1) != 0 || !p->swap_presents;
 
     p->render_memory = calloc(1, RENDER_MEMORY_SIZE);
     if (!p->render_memory) return start_up_failed("render memory", "out of memory for 8388608 bytes");
@@ -126,6 +150,13 @@ int run_platform(GameFrameFunction* game_frame) {
         p->previous_time = now;
 
         if (!game_frame(p->game_memory, GAME_MEMORY_SIZE, dt, &p->input, &p->services)) break;
+        // A swap that presents hands the frame to the driver and retires it;
+        // the offscreen driver's presents nothing and does neither, so
+        // llvmpipe would keep every frame's commands, and the vertex storage
+        // each glBufferData orphans, for good (20-30 MB a second). A flush
+        // alone still lets a few hundred MB of frames pile up before they
+        // retire; finishing the frame here is what a presenting swap does.
+        if (!p->swap_presents) glFinish();
         pace_before_swap(&p->pacer, p->window);
         SDL_GL_SwapWindow(p->window);
     }

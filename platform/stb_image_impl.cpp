@@ -1,8 +1,8 @@
-// The one translation unit that compiles stb_image, with its PNG decoder only.
-//
-// Nothing else lives here: the rest of the program sees stb_image through its
-// declarations alone. The dimension limit is a second line of defence behind
-// load_image's own check, for a file that is swapped between the two looks.
+// The one translation unit that compiles stb_image, with its PNG decoder only;
+// see stb_image_impl.h. The dimension limit is a second line of defence
+// behind load_image's own check of the header.
+#include "platform/stb_image_impl.h"
+
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #define STBI_MAX_DIMENSIONS 8192
@@ -15,3 +15,7 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #include <stb_image.h>
 #pragma GCC diagnostic pop
+
+void clear_image_decoder_reason() {
+    stbi__g_failure_reason = nullptr;
+}

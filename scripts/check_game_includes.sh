@@ -1,15 +1,31 @@
 #!/usr/bin/env bash
-# Fails when any source of the game library reaches an SDL or OpenGL header.
-# The library gets no SDL/GL include directories, but <SDL2/SDL.h> or
-# <GL/gl.h> would still be found in /usr/include; this closes that door.
+# Keeps the dependency arrows pointing one way, by what each source really
+# reaches through its includes:
+# - the game library reaches no SDL or OpenGL header (it gets no SDL/GL
+#   include directories, but <SDL2/SDL.h> or <GL/gl.h> would still be found
+#   in /usr/include);
+# - renderer/ and audio/ reach nothing of platform/ but the contract header,
+#   and nothing of game/: the platform is their caller, not their floor.
 set -euo pipefail
 cxx=$1 root=$2 stamp=$3
 status=0
+# The headers a file reaches, one per line; missing ones (SDL's, found
+# through pkg-config at build time) are listed as named and not followed.
+reached() {
+  "$cxx" -std=c++17 -x c++ -I"$root" -M -MG "$1" 2>/dev/null | tr -s ' \\' '\n\n' | sed '1d;/^$/d' || true
+}
 for src in "$root"/game/*.cpp "$root"/game/draw/*.cpp; do
   [ -e "$src" ] || continue
-  deps=$("$cxx" -std=c++17 -I"$root" -M "$src" 2>/dev/null || true)
-  if grep -Eq '/(SDL2|GL)/' <<<"$deps"; then
+  if reached "$src" | grep -Eq '/(SDL2|GL)/|^SDL'; then
     echo "error: ${src#$root/} includes an SDL or OpenGL header; the game sees only the contract" >&2
+    status=1
+  fi
+done
+for src in "$root"/renderer/*.cpp "$root"/renderer/*.h "$root"/audio/*.cpp "$root"/audio/*.h; do
+  [ -e "$src" ] || continue
+  bad=$(reached "$src" | grep -E "^($root/)?(platform/|game/)" | grep -Ev "^($root/)?platform/game_platform\.h$" || true)
+  if [ -n "$bad" ]; then
+    echo "error: ${src#$root/} reaches $(echo "${bad//$root\//}" | paste -sd ' '); renderer/ and audio/ may include only platform/game_platform.h of the platform and nothing of the game" >&2
     status=1
   fi
 done

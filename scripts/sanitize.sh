@@ -4,9 +4,10 @@
 # tests and the asset-reload tests with ThreadSanitizer, where the mixer's
 # audio thread meets the game's thread.
 #
-# The suppression files next to this script name only system libraries
-# (Mesa, LLVM, X11, SDL, the audio back ends); our own code is never
-# suppressed. Build directories: build-asan and build-tsan.
+# The suppression files next to this script name system libraries (Mesa,
+# LLVM, X11, SDL, the audio back ends) and, of our own code, only the
+# pictures and sounds the loaders hand out for good. Build directories:
+# build-asan and build-tsan.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -24,7 +25,7 @@ cmake --build build-asan -j "$jobs"
 # pointers, and the GL driver and X libraries are built without them, so now
 # and then a leak of theirs comes with a stack too broken to match the
 # suppressions. A fault of ours reports on every run and still fails.
-scripts/with_display.sh ctest --test-dir build-asan --output-on-failure -j "$jobs" --repeat until-pass:2
+scripts/with_display.sh ctest --test-dir build-asan --output-on-failure -j "$jobs" --repeat until-pass:2 -LE soak
 
 echo "== ThreadSanitizer: audio and reload tests (build-tsan)"
 cmake -S . -B build-tsan -DQUILLET_TSAN=ON >/dev/null

@@ -3,6 +3,7 @@
 #include "audio/loadwav.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -140,20 +141,28 @@ TEST(LoadWav, EachCheckRejectsWithItsMessageInOrder) {
     }
 }
 
-TEST(LoadWav, PrintsTheCurrentErrnoTextAndClearsIt) {
+// An errno left by earlier, unrelated calls is not the loader's failure: the
+// line names only what went wrong inside the loader, and errno is left clear.
+TEST(LoadWav, AnEarlierErrnoIsNotReportedAndErrnoIsLeftClear) {
     std::vector<uint8_t> b = wav_bytes({1});
     put_tag(b, 0, "RIFX");
     std::string path = write_temp_file("errno.wav", b);
     FILE* f = fopen(path.c_str(), "rb");
-    errno = EACCES;
+    errno = EAGAIN;
     testing::internal::CaptureStdout();
     WavHeader* wav = load_wav(f);
     std::string out = testing::internal::GetCapturedStdout();
     int after = errno;
     fclose(f);
     EXPECT_EQ(wav, nullptr);
-    EXPECT_EQ(parse_diagnostic(out).errno_text, strerror(EACCES));
+    Diagnostic d = parse_diagnostic(out);
+    EXPECT_EQ(d.errno_text, "None");
+    EXPECT_EQ(d.message, "Invalid chunk descriptor 'RIFX' where 'RIFF' was expected!");
     EXPECT_EQ(after, 0);
+    // The file is named by its path in the repository, not by the build
+    // machine's absolute one (a compiler cache may still hand it over as
+    // relative to the build folder).
+    EXPECT_TRUE(d.file == "audio/loadwav.cpp" || d.file == "../audio/loadwav.cpp") << d.file;
 }
 
 TEST(LoadWav, AcceptsCanonicalFilesWhateverTheFormatFieldsSay) {
@@ -216,9 +225,15 @@ TEST(LoadWav, RejectsStreamsItCannotMeasureAllocateOrReadWhole) {
     };
     const Case cases[] = {
         {"short read", open_misreporting_stream(good, 160), "Read '100' bytes where '160' were expected!"},
-        {"no memory", open_misreporting_stream(good, 1l << 62),
-         "Could not allocate '4611686018427387904' bytes for the file!"},
-        {"pipe", open_pipe_stream(good), "Could not measure the size of the file!"},
+        // Refused by its size before anything is allocated for it.
+        {"enormous", open_misreporting_stream(good, 1l << 62),
+         "File of '4611686018427387904' bytes is larger than the '67108864' bytes a sound may have!"},
+        {"just above the limit", open_misreporting_stream(good, 64l * 1024 * 1024 + 1),
+         "File of '67108865' bytes is larger than the '67108864' bytes a sound may have!"},
+        {"at the limit", open_misreporting_stream(good, 64l * 1024 * 1024),
+         "Read '100' bytes where '67108864' were expected!"},
+        // A stream of a descriptor must be a regular file.
+        {"pipe", open_pipe_stream(good), "Not a regular file!"},
     };
     for (const Case& c : cases) {
         ASSERT_NE(c.stream, nullptr) << c.name;
@@ -255,37 +270,41 @@ TEST(LoadSound, FailuresPrintTheLoaderLineThenTheServiceLine) {
     std::vector<uint8_t> b = wav_bytes({1});
     put_u16(b, 20, 3);
     std::string rejected = write_temp_file("float.wav", b);
-    std::string folder = temp_path("");
+    // A valid header in front of 2 GiB that take no disk space: refused by
+    // its size, without a byte of it read.
+    std::string huge = write_temp_file("huge.wav", wav_bytes({1}));
+    ASSERT_EQ(truncate(huge.c_str(), 2l << 30), 0);
 
     struct Case {
         std::string path;
-        bool loader_line;
+        std::string loader_message;  // empty: the loader is not reached
     };
     const Case cases[] = {
-        {"data/no_such_sound.wav", false},  // never opened: only the service line
-        {rejected, true},
-        {folder, true},  // opens, but reads nothing
+        {"data/no_such_sound.wav", ""},
+        {rejected, "Invalid audio format '3' only '1 (PCM)' is supported!"},
+        // Opened without blocking and refused: nothing is read from these.
+        {temp_path(""), "Not a regular file!"},
+        {make_temp_fifo("sound_fifo.wav"), "Not a regular file!"},
+        {"/dev/zero", "Not a regular file!"},
+        {huge, "File of '2147483648' bytes is larger than the '67108864' bytes a sound may have!"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        errno = EAGAIN;  // left over from somewhere else
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         SoundClip clip = load_sound(c.path.c_str());
         std::string err = testing::internal::GetCapturedStderr();
         std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(clip.sample_count, 0u) << c.path;
-        EXPECT_EQ(clip.samples, nullptr) << c.path;
-        // A folder measures as an enormous file on some file systems; the
-        // sanitizers may add a line of their own about the refused malloc.
-        std::string line = "Failed to load audio: '" + c.path + "'\n";
-        if (c.path == folder) {
-            EXPECT_EQ(err.substr(err.size() - std::min(err.size(), line.size())), line);
-        } else {
-            EXPECT_EQ(err, line);
-        }
-        if (c.loader_line) {
-            parse_diagnostic(out);
-        } else {
+        EXPECT_EQ(clip.sample_count, 0u);
+        EXPECT_EQ(clip.samples, nullptr);
+        EXPECT_EQ(err, "Failed to load audio: '" + c.path + "'\n");
+        if (c.loader_message.empty()) {
             EXPECT_EQ(out, "");
+        } else {
+            Diagnostic d = parse_diagnostic(out);
+            EXPECT_EQ(d.message, c.loader_message);
+            EXPECT_EQ(d.errno_text, "None");
         }
     }
 }

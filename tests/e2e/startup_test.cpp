@@ -9,9 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -41,7 +43,7 @@ std::string read_file(const std::string& path) {
 }
 
 // Starts the game from the repository root (where data/ is) with its output
-// going to files, and the environment changed as asked.
+// going to files, and the environment changed as asked (a null value unsets).
 Child start_quillet(const std::vector<std::pair<const char*, const char*>>& environment) {
     static int serial = 0;
     std::string stem =
@@ -52,7 +54,13 @@ Child start_quillet(const std::vector<std::pair<const char*, const char*>>& envi
         if (!freopen(child.out_path.c_str(), "wb", stdout) || !freopen(child.err_path.c_str(), "wb", stderr))
             _exit(127);
         if (chdir(QUILLET_SOURCE_DIR) != 0) _exit(127);
-        for (const auto& variable : environment) setenv(variable.first, variable.second, 1);
+        for (const auto& variable : environment) {
+            if (variable.second) {
+                setenv(variable.first, variable.second, 1);
+            } else {
+                unsetenv(variable.first);
+            }
+        }
         execl(QUILLET_EXECUTABLE, QUILLET_EXECUTABLE, (char*)nullptr);
         _exit(127);
     }
@@ -157,6 +165,43 @@ TEST_F(Startup, TypeSizeLinesComeBeforeSdlAndAFailedStartSaysWhyInOneLine) {
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_EQ(read_file(child.out_path), TYPE_SIZE_LINES);
     EXPECT_EQ(read_file(child.err_path), "Quillet could not start: SDL_Init: no_such_driver not available\n");
+}
+
+// Without a display SDL would fall back to its offscreen driver and the game
+// would run unseen: that is a failed start, unless the user asked for a
+// driver by name.
+TEST_F(Startup, WithoutADisplayTheStartFailsAndSaysWhy) {
+    struct Case {
+        const char* display;
+        const char* line;
+    };
+    const Case cases[] = {
+        {nullptr, "Quillet could not start: no display: DISPLAY is not set\n"},
+        {":987", "Quillet could not start: no display: cannot open display ':987'\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.display ? c.display : "unset");
+        child = start_quillet({{"DISPLAY", c.display},
+                               {"WAYLAND_DISPLAY", nullptr},
+                               {"SDL_VIDEODRIVER", nullptr},
+                               {"SDL_AUDIODRIVER", "dummy"}});
+        int status = -1;
+        ASSERT_TRUE(wait_for_exit(child.pid, 20.0, &status)) << "still running without a display";
+        child.pid = 0;
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_EQ(read_file(child.out_path), TYPE_SIZE_LINES);
+        // SDL's Wayland probe may print a line of its own before ours.
+        std::string err = read_file(child.err_path);
+        EXPECT_GE(err.size(), strlen(c.line));
+        EXPECT_EQ(err.substr(err.size() - std::min(err.size(), strlen(c.line))), c.line) << err;
+    }
+
+    // Asked for by name, the offscreen driver is used as it is.
+    child =
+        start_quillet({{"DISPLAY", nullptr}, {"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}});
+    int status = -1;
+    EXPECT_FALSE(wait_for_exit(child.pid, 3.0, &status)) << read_file(child.err_path);
 }
 
 }  // namespace

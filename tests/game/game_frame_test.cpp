@@ -204,12 +204,40 @@ TEST(GameFrame, RegenerateTwiceInPlayKeepsTheTilesAndTriplesPickupsAndWalkers) {
     EXPECT_EQ(count_entities(game.state, EntityKind_Player), 1);
 }
 
-TEST(GameFrame, DebugKeysActOnEveryTitleFrameWhileHeld) {
-    GameFixture game;
-    run_frame(&game, kSixtieth);
-    press_button(&game.input.key_f3);
-    run_frames(&game, 3, kSixtieth);
-    EXPECT_EQ(count_entities(game.state, EntityKind_Walker), 4 * 38);
+// No fixed step runs on the title or the death screen to clear the counts: a
+// held debug key must still act once, and a second press once more.
+TEST(GameFrame, DebugKeysActOncePerPressOnTheTitleAndDeathScreens) {
+    for (GameMode mode : {GameMode_Title, GameMode_Dead}) {
+        SCOPED_TRACE(mode == GameMode_Title ? "title" : "dead");
+        GameFixture game;
+        run_frame(&game, kSixtieth);
+        game.state->mode = mode;
+        game.state->mode_timer = 1000.0f;
+
+        press_button(&game.input.key_f3);
+        press_button(&game.input.key_f5);
+        recording_clear();
+        run_frames(&game, 10, kSixtieth);
+        EXPECT_EQ(count_entities(game.state, EntityKind_Walker), 2 * 38);
+        EXPECT_EQ(recording().images_loaded.size(), 5u);
+        EXPECT_EQ(game.input.key_f3.half_transitions, 0);
+        EXPECT_EQ(game.input.key_f5.half_transitions, 0);
+        EXPECT_TRUE(game.input.key_f3.ended_down) << "still held: only the press is used up";
+
+        release_button(&game.input.key_f3);
+        run_frame(&game, kSixtieth);
+        press_button(&game.input.key_f3);
+        run_frames(&game, 10, kSixtieth);
+        EXPECT_EQ(count_entities(game.state, EntityKind_Walker), 3 * 38);
+
+        // A held F4 rebuilds once: the walkers go back to one level's worth
+        // and stay there.
+        press_button(&game.input.key_f4);
+        run_frames(&game, 10, kSixtieth);
+        EXPECT_FALSE(game.state->restart_requested);
+        EXPECT_EQ(count_entities(game.state, EntityKind_Walker), 38);
+        EXPECT_EQ(game.state->mode, mode);
+    }
 }
 
 TEST(GameFrame, ReloadKeyLoadsTheAssetsAfterTheClear) {

@@ -3,6 +3,7 @@
 #include "platform/image_loading.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -103,10 +104,16 @@ TEST(LoadImage, UnusableFilesGiveTheReasonAndTheFallback) {
         // Headers asking for more pixels than any picture of ours needs:
         // refused before anything is allocated for them.
         {write_temp_file("huge.png", png_header_only(8000, 8000)), "image too large"},
-        {write_temp_file("wide.png", png_header_only(100000, 1)), ""},
+        {write_temp_file("wide.png", png_header_only(100000, 1)), "image too large"},
+        {write_temp_file("8193_wide.png", png_header_only(8193, 1)), "image too large"},
+        {write_temp_file("8193_tall.png", png_header_only(1, 8193)), "image too large"},
         {write_temp_file("zero.png", png_header_only(0, 16)), ""},
         {write_temp_file("idat_claims_2gib.png", idat_claims_2gib), "chunk longer than the file"},
         {write_temp_file("first_idat_empty.png", first_idat_empty), "empty first IDAT chunk"},
+        // Only regular files are read: a FIFO would block the start for good.
+        {temp_path(""), "not a regular file"},
+        {make_temp_fifo("image_fifo.png"), "not a regular file"},
+        {"/dev/zero", "not a regular file"},
     };
     LoadedImage fallback = make_fallback_image();
     for (const Case& c : cases) {
@@ -127,6 +134,51 @@ TEST(LoadImage, UnusableFilesGiveTheReasonAndTheFallback) {
         free(image.pixels);
     }
     free(fallback.pixels);
+}
+
+// A PNG whose only deflate block has the reserved type 3: the decoder fails
+// without setting any reason.
+std::vector<uint8_t> png_without_decoder_reason() {
+    std::vector<uint8_t> bytes = png_header_only(4, 1);
+    bytes.resize(8 + 25);
+    const uint8_t chunks[] = {0, 0, 0, 3, 'I', 'D', 'A', 'T', 0x78, 0x01, 0x07, 0,    0,   0,
+                              0, 0, 0, 0, 0,   'I', 'E', 'N', 'D',  0xae, 0x42, 0x60, 0x82};
+    bytes.insert(bytes.end(), chunks, chunks + sizeof chunks);
+    return bytes;
+}
+
+std::string reason_printed_for(const std::string& path) {
+    testing::internal::CaptureStderr();
+    LoadedImage image = load_image(path.c_str());
+    std::string err = testing::internal::GetCapturedStderr();
+    free(image.pixels);
+    size_t at = err.find("   reason: ");
+    return at == std::string::npos ? err : err.substr(at + 11);
+}
+
+// The decoder's reason lives in a global that only some failures set: each
+// load reports its own file's reason, or a text of ours, never an earlier one.
+TEST(LoadImage, TheReasonIsThisFilesOwnNeverAnEarlierOne) {
+    std::string no_reason = write_temp_file("no_reason.png", png_without_decoder_reason());
+    std::string not_png = write_temp_file("not_png.png", {'h', 'e', 'l', 'l', 'o', '\n'});
+    EXPECT_EQ(reason_printed_for("data/no_such_image.png"), "can't fopen\n");
+    EXPECT_EQ(reason_printed_for(no_reason), "damaged PNG data\n");
+    EXPECT_EQ(reason_printed_for(not_png), "unknown image type\n");
+    EXPECT_EQ(reason_printed_for(no_reason), "damaged PNG data\n");
+}
+
+TEST(LoadImageDeathTest, AFreshProcessPrintsOurReasonWhenTheDecoderHasNone) {
+    // The death-test runner starts this test in a process of its own, where
+    // the decoder has never failed before.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::string path = write_temp_file("fresh_no_reason.png", png_without_decoder_reason());
+    EXPECT_EXIT(
+        {
+            LoadedImage image = load_image(path.c_str());
+            fflush(stderr);
+            exit(image.width == 64 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "   reason: damaged PNG data\n");
 }
 
 TEST(LoadImage, AnyChannelCountComesBackAsRgba) {

@@ -1,6 +1,7 @@
 // Builders for WAVE test files and odd streams; see wav_builder.h.
 #include "tests/support/wav_builder.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -99,6 +100,13 @@ std::string write_temp_file(const std::string& name, const std::vector<uint8_t>&
     if (!f) abort();
     if (!bytes.empty() && fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) abort();
     fclose(f);
+    return path;
+}
+
+std::string make_temp_fifo(const std::string& name) {
+    std::string path = temp_path(name);
+    unlink(path.c_str());
+    if (mkfifo(path.c_str(), 0644) != 0) abort();
     return path;
 }
 

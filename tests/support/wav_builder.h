@@ -18,6 +18,8 @@ void put_tag(std::vector<uint8_t>& bytes, size_t offset, const char tag[4]);
 // A path under a folder of this test process, removed at exit.
 std::string temp_path(const std::string& name);
 std::string write_temp_file(const std::string& name, const std::vector<uint8_t>& bytes);
+// A FIFO with no writer at that path: opening it for reading would block.
+std::string make_temp_fifo(const std::string& name);
 
 // A read-only stream over bytes that reports claimed_size as its end when it
 // is measured with fseek/ftell: reading gives at most bytes.size() bytes.
