@@ -4,12 +4,13 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test soak build deps configure bench bench-programs sanitize fuzz clean assets install package playthrough dev
+.PHONY: run test soak build deps configure bench bench-programs sanitize fuzz clean assets install package playthrough dev web
 
 run: build
 	./$(BUILD)/quillet
 
-test: build
+# The tests include the browser build's, so make test builds it first.
+test: build web
 	scripts/with_display.sh ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE soak
 
 # The minute-long memory runs of the real program (CI runs them too).
@@ -29,6 +30,7 @@ fuzz: DEPS = fuzz
 install: DEPS = play
 package: DEPS = package
 dev: DEPS = dev
+web: DEPS = web
 deps:
 	scripts/install_deps.sh $(DEPS)
 
@@ -43,6 +45,16 @@ build: configure
 dev: configure
 	cmake --build $(BUILD) -j $(JOBS) --target game_include_check quillet_dev quillet_game_shared
 	scripts/dev_loop.sh $(BUILD)
+
+# The browser build: Emscripten compiles the same game into build-web/
+# (index.html, quillet.js, quillet.wasm and the packaged data/).
+WEB_BUILD ?= build-web
+web: deps
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
+	@echo "Quillet for the browser is in $(WEB_BUILD)/. To play, serve that folder, e.g."
+	@echo "  python3 -m http.server -b 127.0.0.1 -d $(WEB_BUILD) 8000"
+	@echo "and open http://127.0.0.1:8000/ in a browser."
 
 # Rebuilds the asset generator and rewrites the game's images and sounds in data/.
 assets: configure
@@ -74,7 +86,7 @@ bench-programs: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUILLET_BENCH=ON
 	cmake --build build-bench -j $(JOBS) --target bench_programs
 
-bench: bench-programs
+bench: bench-programs web
 	scripts/with_display.sh scripts/bench.sh
 
 # Robustness: the whole suite under ASan+UBSan, the audio and reload tests

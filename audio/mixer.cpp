@@ -1,33 +1,12 @@
 // The 16-voice software mixer; see mixer.h.
 #include "audio/mixer.h"
 
-#include <SDL.h>
-
 #include <cstdio>
 #include <cstring>
 
 #include "audio/mixer_voice.h"
 
 MixerVoice mixer::voices[MIXER_VOICE_COUNT];
-
-void open_audio_device() {
-    SDL_AudioSpec requested;
-    memset(&requested, 0, sizeof(requested));
-    requested.freq = 48000;
-    requested.format = AUDIO_S16LSB;
-    requested.channels = 2;
-    requested.samples = 2048;
-    requested.callback = mix_audio;
-    requested.userdata = nullptr;
-    SDL_AudioSpec granted;
-    memset(&granted, 0, sizeof(granted));
-
-    if (SDL_OpenAudio(&requested, &granted) < 0) {
-        fprintf(stderr, "Failed to open audio: %s\n", SDL_GetError());
-        return;
-    }
-    if (granted.format != requested.format) fprintf(stderr, "We didn't get i16 audio format.\n");
-}
 
 void play_sound(const SoundClip* clip) {
     if (clip->sample_count == 0 || clip->samples == nullptr) {

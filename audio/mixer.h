@@ -1,20 +1,23 @@
-// The 16-voice software mixer and the audio device it feeds: fire-and-forget
-// sounds summed at full scale into a signed 16-bit stereo stream, with a hard
-// clamp per sample.
+// The 16-voice software mixer: fire-and-forget sounds summed at full scale
+// into a signed 16-bit stereo stream, with a hard clamp per sample.
 //
 // No volume, panning, pitch, looping or stopping of single sounds; no locks,
-// no allocation and no I/O on the audio thread. The device is opened once and
-// never closed. play_sound copies the clip's length and sample address into
-// the voice before handing it over, so the audio thread never reads the
-// caller's record and never past the samples of the sound it started.
+// no allocation and no I/O on the audio thread. play_sound copies the clip's
+// length and sample address into the voice before handing it over, so the
+// audio thread never reads the caller's record and never past the samples of
+// the sound it started. The device that pulls the mix is the platform's, opened
+// once and never closed: SDL's on the desktop (sdl_audio_device.cpp), Web Audio
+// in the browser.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/game_platform.h"
 
+// SDL's 48 kHz stereo 16-bit device in 2048-frame buffers (desktop only).
 void open_audio_device();
 // Service slot 1: starts the clip on the lowest free voice, or drops it.
 void play_sound(const SoundClip* clip);
-// SDL's audio callback.
+// SDL's audio callback, and the browser's buffer filler: len bytes of
+// interleaved stereo int16.
 void mix_audio(void* userdata, uint8_t* stream, int len);

@@ -2,6 +2,7 @@
 // block. The block arrives zeroed, so every field starts as zero, false or null.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "game/entity.h"
@@ -47,3 +48,12 @@ struct GameState {
 static_assert(sizeof(GameMode) == 4, "mode is an int32");
 static_assert(FIXED_STEP == 0.016666668f, "one sixtieth of a second in float32");
 static_assert(sizeof(GameState) < GAME_MEMORY_SIZE, "the state fits in the block");
+// Both pointer sizes (see game_platform.h): the records with pointers in them.
+static_assert(offsetof(PlayerFields, anchor) == layout_for_pointer_size(24, 20), "PlayerFields layout");
+static_assert(offsetof(Entity, body) == layout_for_pointer_size(8, 4), "Entity: kind, then the part");
+static_assert(offsetof(Entity, next) == layout_for_pointer_size(80, 64), "Entity: then the three links");
+static_assert(sizeof(Entity) == layout_for_pointer_size(104, 76), "Entity size");
+static_assert(offsetof(GameState, image_planet) == layout_for_pointer_size(24, 20), "GameState: images");
+static_assert(offsetof(GameState, arena) == layout_for_pointer_size(136, 96), "GameState: arena");
+static_assert(offsetof(GameState, camera) == layout_for_pointer_size(8496, 8452), "GameState: camera");
+static_assert(offsetof(GameState, entities) == layout_for_pointer_size(8520, 8468), "GameState: entities");

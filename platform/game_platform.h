@@ -86,6 +86,14 @@ struct PlatformServices {
 bool game_update_and_render(GameMemory* memory, uint64_t memory_size, double dt, GameInput* input,
                             PlatformServices* services);
 
+// The layouts are stated for both pointer sizes the game is built with: 8
+// bytes on the desktop, 4 in the browser's WebAssembly. Field orders are the
+// same in both; only pointers and the padding they bring differ.
+static_assert(sizeof(void*) == 8 || sizeof(void*) == 4, "64-bit or 32-bit pointers");
+constexpr size_t layout_for_pointer_size(size_t with_8_byte_pointers, size_t with_4_byte_pointers) {
+    return sizeof(void*) == 8 ? with_8_byte_pointers : with_4_byte_pointers;
+}
+
 static_assert(sizeof(ButtonState) == 8, "ButtonState is a bool8 and an int32");
 static_assert(offsetof(ButtonState, half_transitions) == 4, "ButtonState layout");
 static_assert(sizeof(GameInput) == 21 * sizeof(ButtonState), "GameInput is 21 buttons");
@@ -94,7 +102,10 @@ static_assert(offsetof(GameInput, function_keys) == 9 * sizeof(ButtonState), "th
 static_assert(offsetof(GameInput, key_f1) == offsetof(GameInput, function_keys), "F1 first");
 static_assert(offsetof(GameInput, key_f12) == 20 * sizeof(ButtonState), "F12 last");
 static_assert(offsetof(LoadedImage, pixels) == 8, "LoadedImage layout");
-static_assert(offsetof(SoundClip, samples) == 8, "SoundClip layout");
+static_assert(sizeof(LoadedImage) == layout_for_pointer_size(16, 12), "LoadedImage size");
+static_assert(offsetof(SoundClip, samples) == layout_for_pointer_size(8, 4), "SoundClip layout");
+static_assert(sizeof(SoundClip) == layout_for_pointer_size(16, 8), "SoundClip size");
 static_assert(offsetof(PlatformServices, play_sound) == 1 * sizeof(void*), "slot 1");
 static_assert(offsetof(PlatformServices, load_image) == 2 * sizeof(void*), "slot 2");
 static_assert(offsetof(PlatformServices, load_sound) == 3 * sizeof(void*), "slot 3");
+static_assert(sizeof(PlatformServices) == layout_for_pointer_size(32, 16), "four slots");

@@ -75,3 +75,7 @@ struct DrawCommand {
 static_assert(sizeof(DrawCommandKind) == 1, "kind is an 8-bit value");
 static_assert(offsetof(DrawCommand, kind) == 0, "kind comes first");
 static_assert(sizeof(DrawTexturedQuadPayload) == 40, "largest payload: ten 32-bit fields");
+static_assert(offsetof(DrawCommand, clear) == layout_for_pointer_size(8, 4), "payload after the kind");
+static_assert(sizeof(DrawCommand) == layout_for_pointer_size(48, 44), "DrawCommand size");
+static_assert(offsetof(DrawUploadImagePayload, slot) == layout_for_pointer_size(8, 4), "image, then slot");
+static_assert(offsetof(DrawLinesPayload, vertices) == layout_for_pointer_size(24, 20), "vertices last");

@@ -10,14 +10,13 @@
 // negative vertex count) are ignored rather than trusted.
 #include "renderer/draw_execution.h"
 
-#include <GL/glew.h>
-
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 
 #include "renderer/gl_errors.h"
+#include "renderer/gl_headers.h"
 #include "renderer/renderer.h"
 #include "renderer/renderer_state.h"
 

@@ -3,9 +3,9 @@
 // reports the next one.
 #include "renderer/gl_errors.h"
 
-#include <GL/glew.h>
-
 #include <cstdio>
+
+#include "renderer/gl_headers.h"
 
 void check_gl_error(int32_t line) {
     GLenum error = glGetError();

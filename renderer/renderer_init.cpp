@@ -6,13 +6,12 @@
 // the window, sets blending and rebuilds the three programs. The textures'
 // contents and the quad batch survive a resize untouched. There is no
 // shutdown: the GL objects go with the context.
-#include <GL/glew.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <type_traits>
 
 #include "renderer/gl_errors.h"
+#include "renderer/gl_headers.h"
 #include "renderer/renderer.h"
 #include "renderer/renderer_state.h"
 #include "renderer/shader_programs.h"
@@ -25,8 +24,10 @@ RendererState* g_renderer_state = nullptr;
 namespace {
 
 // Without the OpenGL 2.0 entry points every later call would jump through a
-// null pointer, so stop here with the reason instead.
+// null pointer, so stop here with the reason instead. WebGL has nothing to
+// load: its calls are there once the platform has made the context current.
 void load_gl_entry_points() {
+#ifndef __EMSCRIPTEN__
     GLenum result = glewInit();
     // GLEW reports a missing GLX display after it has already loaded the core
     // entry points (an EGL context, e.g. under Wayland); that is no reason
@@ -42,6 +43,7 @@ void load_gl_entry_points() {
                 version ? reinterpret_cast<const char*>(version) : "(unknown)");
         exit(1);
     }
+#endif
 }
 
 struct ViewportRect {

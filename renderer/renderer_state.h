@@ -7,6 +7,7 @@
 // memory and is never freed (the GL objects go with the context).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "renderer/draw_command.h"
@@ -55,6 +56,9 @@ struct RendererState {
 
 static_assert(sizeof(TexturedVertex) == 16, "stride of the vertex layout");
 static_assert(sizeof(RendererState) <= RENDER_MEMORY_SIZE, "the state fits the renderer's block");
+// No pointers inside: one layout for both pointer sizes.
+static_assert(offsetof(RendererState, batch_vertices) == 672, "RendererState layout");
+static_assert(sizeof(RendererState) == 17056, "RendererState size");
 
 // Set by every renderer_init; null until the first.
 extern RendererState* g_renderer_state;

@@ -6,11 +6,10 @@
 // linked: a failed rebuild leaves the previous program in use.
 #include "renderer/shader_programs.h"
 
-#include <GL/glew.h>
-
 #include <cstdio>
 
 #include "renderer/gl_errors.h"
+#include "renderer/gl_headers.h"
 #include "renderer/renderer_state.h"
 
 // clang-format off

@@ -214,3 +214,6 @@ awk '
     row("Mix 2048 frames, 16 voices (us)", cpu[a], 42666.7, "(callback period)", "%12.1f")
     row("Mix, per output frame (ns)", cpu[a] * 1000 / 2048, 20833.3, "(1/48000 s)", "%12.2f")
   }' "$OUT/all.txt"
+
+# The browser build beside the desktop (its own script).
+scripts/bench_web.sh

@@ -15,7 +15,8 @@ sets[fuzz]="clang libclang-rt-14-dev"
 # The sanitizer builds use the default compiler, g++, whose sanitizer runtimes
 # come with build-essential; only the fuzzers need clang.
 sets[sanitize]=""
-sets[web]=""
+# The browser build (make web) and its tests in a real headless browser.
+sets[web]="emscripten nodejs chromium"
 # make package: CPack's Depends comes from dpkg-shlibdeps (dpkg-dev), which
 # finds the binaries with file; the desktop and AppStream validators; lintian.
 sets[package]="dpkg-dev file desktop-file-utils appstream lintian"

@@ -1,0 +1,29 @@
+// The desktop's audio device, fed by the mixer; see mixer.h. The browser build
+// feeds the same mix_audio from Web Audio instead (platform/web).
+//
+// The device is opened once and never closed.
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "audio/mixer.h"
+
+void open_audio_device() {
+    SDL_AudioSpec requested;
+    memset(&requested, 0, sizeof(requested));
+    requested.freq = 48000;
+    requested.format = AUDIO_S16LSB;
+    requested.channels = 2;
+    requested.samples = 2048;
+    requested.callback = mix_audio;
+    requested.userdata = nullptr;
+    SDL_AudioSpec granted;
+    memset(&granted, 0, sizeof(granted));
+
+    if (SDL_OpenAudio(&requested, &granted) < 0) {
+        fprintf(stderr, "Failed to open audio: %s\n", SDL_GetError());
+        return;
+    }
+    if (granted.format != requested.format) fprintf(stderr, "We didn't get i16 audio format.\n");
+}

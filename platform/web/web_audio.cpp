@@ -1,0 +1,99 @@
+// The browser's audio output; see web_audio.h.
+#include "platform/web/web_audio.h"
+
+#include <emscripten.h>
+
+#include <cstdint>
+#include <cstdio>
+
+#include "audio/mixer.h"
+
+namespace {
+
+constexpr int MIX_RATE = 48000;
+constexpr int BUFFER_FRAMES = 2048;
+int16_t mix_buffer[BUFFER_FRAMES * 2];
+
+}  // namespace
+
+// clang-format off
+// Returns the context's sample rate, or 0 without Web Audio.
+EM_JS(int, open_web_audio_context, (int rate), {
+    var Context = globalThis.AudioContext || globalThis.webkitAudioContext;
+    if (!Context) return 0;
+    var context;
+    try {
+        context = new Context({sampleRate: rate});
+    } catch (e) {
+        context = new Context();
+    }
+    // Every buffer goes through this one node to the output.
+    var output = context.createGain();
+    output.connect(context.destination);
+    // frame: where the next buffer starts, in frames of the context's clock.
+    Module.quilletAudio = {context: context, output: output, frame: 0};
+    return context.sampleRate;
+});
+
+EM_JS(void, resume_web_audio_context, (), {
+    var audio = Module.quilletAudio;
+    if (audio && audio.context.state == "suspended") audio.context.resume();
+});
+
+// How many buffers to mix now to keep the output lead seconds ahead.
+EM_JS(int, web_audio_buffers_due, (double lead, int rate, int frames), {
+    var audio = Module.quilletAudio;
+    if (!audio || audio.context.state != "running") return 0;
+    var now = Math.ceil(audio.context.currentTime * rate);
+    // After a gap (and at the very start) the stream restarts a tenth of a
+    // second ahead: the audio thread runs on while these buffers are made,
+    // and a buffer whose start has passed plays late, over the next one.
+    if (audio.frame < now) audio.frame = now + Math.ceil(rate / 10);
+    return Math.max(0, Math.ceil((now + lead * rate - audio.frame) / frames));
+});
+
+EM_JS(void, web_audio_schedule, (const int16_t* samples, int rate, int frames), {
+    var audio = Module.quilletAudio;
+    var buffer = audio.context.createBuffer(2, frames, rate);
+    var left = buffer.getChannelData(0), right = buffer.getChannelData(1);
+    var from = samples >> 1;
+    for (var i = 0; i < frames; i++) {
+        left[i] = HEAP16[from + 2 * i] / 32768;
+        right[i] = HEAP16[from + 2 * i + 1] / 32768;
+    }
+    var source = audio.context.createBufferSource();
+    source.buffer = buffer;
+    source.connect(audio.output);
+    // A start time a millionth of a frame past the frame: the browser turns
+    // the time back into frames, and a time that came out a hair before its
+    // frame would start that buffer a whole frame early.
+    source.start((audio.frame + 1e-6) / rate);
+    audio.frame += frames;
+});
+// clang-format on
+
+void open_web_audio() {
+    int rate = open_web_audio_context(MIX_RATE);
+    if (rate == 0) {
+        fprintf(stderr, "Failed to open audio: this browser has no Web Audio\n");
+        return;
+    }
+    if (rate != MIX_RATE)
+        printf("Audio: the browser mixes at %d Hz and resamples the game's %d Hz\n", rate, MIX_RATE);
+}
+
+void resume_web_audio() {
+    resume_web_audio_context();
+}
+
+void pump_web_audio(double frame_seconds) {
+    const double buffer_seconds = (double)BUFFER_FRAMES / MIX_RATE;
+    double lead = 2.0 * frame_seconds;
+    if (lead < 2.0 * buffer_seconds) lead = 2.0 * buffer_seconds;
+    if (lead > 1.0) lead = 1.0;
+    int due = web_audio_buffers_due(lead, MIX_RATE, BUFFER_FRAMES);
+    for (int i = 0; i < due; ++i) {
+        mix_audio(nullptr, reinterpret_cast<uint8_t*>(mix_buffer), (int)sizeof mix_buffer);
+        web_audio_schedule(mix_buffer, MIX_RATE, BUFFER_FRAMES);
+    }
+}

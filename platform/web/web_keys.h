@@ -1,0 +1,31 @@
+// Browser keyboard events to game buttons.
+//
+// The browser names keys by strings (KeyboardEvent.key, and .code for the
+// physical key); this maps the game's twenty-one keys onto the desktop's key
+// codes and then goes through the desktop's own rule (apply_key_event), so a
+// key press means the same in both builds. It also says which keys the page
+// must keep from the browser (scrolling, reloading, its own F-key actions),
+// and lets go of every held button when the page loses the keyboard.
+//
+// Keys are recorded as sources of their buttons (input_sources.h, through the
+// desktop's key_event_to_sources), so a pad read from the browser's Gamepad
+// API can later drive the same buttons beside them by the same rule.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/game_platform.h"
+#include "platform/input_sources.h"
+
+// The desktop key code for a browser key, or 0 for a key the game does not
+// use. key is KeyboardEvent.key; code (KeyboardEvent.code) is the fallback
+// for layouts and modifiers that rename the key.
+int32_t key_code_for_browser_key(const char* key, const char* code);
+
+// Applies one keydown (down) or keyup as its button's key source; returns
+// true when the browser's own action for this key must be suppressed.
+bool apply_browser_key(InputSources* sources, GameInput* input, bool down, const char* key, const char* code);
+
+// Every key still held is let go through the same rule, as if it had come
+// up: no key stays stuck after the page has lost focus.
+void release_held_keys(InputSources* sources, GameInput* input);

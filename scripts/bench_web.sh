@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The browser build beside the desktop: the game's whole frame and a
+# full-store fixed step compiled to WebAssembly and run under Node, beside
+# the same program compiled natively against the Release game library; and
+# the page's start-up to its first presented frame in headless Chromium
+# beside the desktop game's start-up to its first swap. Needs build-bench
+# (make bench) and build-web (make web); called by scripts/bench.sh, run from
+# the repository root.
+#
+#   WEB_STARTUP_RUNS (default 5)  browser and desktop start-ups for the medians
+set -euo pipefail
+BUILD=${BUILD:-build-bench}
+WEB=${WEB:-build-web}
+RUNS=${WEB_STARTUP_RUNS:-5}
+OUT=$(mktemp -d)
+trap 'rm -rf "$OUT"' EXIT
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+
+echo "== WebAssembly beside native"
+echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
+# The same flags as the Release library it links.
+c++ -O3 -DNDEBUG -std=c++17 -ffp-contract=off -I. bench/wasm_native_timing.cpp "$BUILD/libquillet_game.a" \
+  -o "$OUT/timing_native"
+"$OUT/timing_native" | sed 's/^/native /' | tee "$OUT/times.txt"
+node "$WEB/node/quillet_timing.js" | sed 's/^/wasm /' | tee -a "$OUT/times.txt"
+node bench/web_startup.mjs "$WEB" "$RUNS" | tee -a "$OUT/times.txt"
+"$BUILD/bench/quillet_bench_startup" "$RUNS" "$PWD/$BUILD/bench/libquillet_first_swap_probe.so" \
+  "$PWD/$BUILD/quillet" "$PWD/$BUILD/bench/quillet_bench_floor_window" | grep '^startup quillet ' |
+  tee -a "$OUT/times.txt"
+echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"
+size() { stat -c %s "$WEB/$1"; }
+echo "download: quillet.js $(size quillet.js) + quillet.wasm $(size quillet.wasm) + quillet.data $(size quillet.data)" \
+  "= $(($(size quillet.js) + $(size quillet.wasm) + $(size quillet.data))) bytes (index.html $(size index.html))"
+
+echo
+awk '
+  $1 == "native" || $1 == "wasm" { t[$1, $2] = $3 }
+  $1 == "web_startup_ms" { web = $2 }
+  $1 == "startup" { desktop = $3 }
+  END {
+    printf "| %-48s | %12s | %12s | %8s |\n", "WebAssembly beside native", "WebAssembly", "native", "ratio"
+    printf "|%s|%s|%s|%s|\n", "------------------------------------------------", "--------------", "--------------", "----------"
+    split("whole_frame_us full_store_step_us", keys, " ")
+    names["whole_frame_us"] = "Whole frame at start, under Node (us)"
+    names["full_store_step_us"] = sprintf("Fixed step, full store, %d entities (us)", t["native", "full_store_entities"])
+    for (i = 1; i <= 2; ++i) {
+      k = keys[i]
+      printf "| %-48s | %12.1f | %12.1f | %8.2f |\n", names[k], t["wasm", k], t["native", k], t["wasm", k] / t["native", k]
+    }
+    printf "| %-48s | %12.1f | %12.1f | %8.2f |\n", "Start-up to first presented frame (ms)", web, desktop, web / desktop
+  }' "$OUT/times.txt"
+echo "(web start-up: navigation to the first presented frame in headless Chromium with SwiftShader;"
+echo " desktop: process start to the first swap under Xvfb)"

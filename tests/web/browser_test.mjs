@@ -1,0 +1,350 @@
+// The browser build in a real headless Chromium, one case per run:
+//
+//   node browser_test.mjs WEB_BUILD_DIR CASE [OUTPUT_DIR]
+//
+// Each case serves the built page from 127.0.0.1, opens it in a fresh
+// browser and checks from outside the game what a player would see and hear:
+// the console, screenshots read pixel by pixel, the page's scroll position
+// and a tap on its Web Audio graph. Exit status 0 when the case holds.
+import { readFileSync, writeFileSync, mkdirSync } from "node:fs";
+import { join, resolve } from "node:path";
+import { Browser, KEYS } from "./devtools_pipe.mjs";
+import { serveFolder } from "./static_server.mjs";
+import { decodePng, pixelAt } from "./png_pixels.mjs";
+
+const [webDir, caseName, outputDir] = process.argv.slice(2);
+const SOURCE_DIR = resolve(new URL("../..", import.meta.url).pathname);
+
+function check(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+// A tap on the page's audio graph: whatever the page connects to the
+// context's output is also fed to an audio worklet of the test's, which runs
+// on the audio thread (so it misses nothing however busy the page is) and
+// posts every sample that reaches the output, from the first sound on.
+const AUDIO_TAP = `
+window.audioTap = { left: [], right: [] };
+(function () {
+  const code = \`registerProcessor("test-tap", class extends AudioWorkletProcessor {
+    constructor() { super(); this.started = false; }
+    process(inputs) {
+      const input = inputs[0];
+      if (input.length === 2 && (this.started || input[0].some((s) => s !== 0))) {
+        this.started = true;
+        this.port.postMessage([input[0].slice(), input[1].slice()]);
+      }
+      return true;
+    }
+  });\`;
+  const url = URL.createObjectURL(new Blob([code], { type: "text/javascript" }));
+  const connect = AudioNode.prototype.connect;
+  AudioNode.prototype.connect = function (target, ...rest) {
+    const result = connect.call(this, target, ...rest);
+    if (target instanceof AudioDestinationNode) {
+      const node = this;
+      node.context.audioWorklet.addModule(url).then(() => {
+        const tap = new AudioWorkletNode(node.context, "test-tap", { channelCount: 2, channelCountMode: "explicit" });
+        tap.port.onmessage = (event) => {
+          if (audioTap.left.length > 400000) return;
+          for (const s of event.data[0]) audioTap.left.push(s);
+          for (const s of event.data[1]) audioTap.right.push(s);
+        };
+        connect.call(node, tap);
+        window.audioTapReady = true;
+      });
+    }
+    return result;
+  };
+})();
+`;
+
+async function openGame(browser, server, { width = 1280, height = 760, beforeLoad = "" } = {}) {
+  const page = browser.page;
+  await page.open(server.url, { width, height, beforeLoad });
+  await page.waitFor("window.Module && Module.firstFrameAt", "the first frame");
+  await page.waitFrames(10);
+  return page;
+}
+
+// The canvas rectangle in CSS pixels and its backing size.
+async function canvasBox(page) {
+  return page.evaluate(`(() => { const c = document.getElementById("canvas"); const r = c.getBoundingClientRect();
+    return { x: r.x, y: r.y, width: r.width, height: r.height, pixelWidth: c.width, pixelHeight: c.height }; })()`);
+}
+
+// The largest centred 16:9 rectangle of the canvas, the renderer's rule.
+function viewportOf(box) {
+  const w = Math.round(box.width), h = Math.round(box.height);
+  if (w / h < 16 / 9) {
+    const vh = Math.floor(w / (16 / 9));
+    return { x: box.x, y: box.y + Math.floor((h - vh) / 2), width: w, height: vh };
+  }
+  const vw = Math.floor(h * (16 / 9));
+  return { x: box.x + Math.floor((w - vw) / 2), y: box.y, width: vw, height: h };
+}
+
+// Mean colour of each cell of a cols x rows grid over a rectangle.
+function cellMeans(image, rect, cols, rows) {
+  const means = [];
+  for (let r = 0; r < rows; r++) {
+    for (let c = 0; c < cols; c++) {
+      const x0 = Math.floor(rect.x + (c * rect.width) / cols), x1 = Math.floor(rect.x + ((c + 1) * rect.width) / cols);
+      const y0 = Math.floor(rect.y + (r * rect.height) / rows), y1 = Math.floor(rect.y + ((r + 1) * rect.height) / rows);
+      const sum = [0, 0, 0];
+      for (let y = y0; y < y1; y++) for (let x = x0; x < x1; x++) pixelAt(image, x, y).forEach((v, i) => (sum[i] += v));
+      const n = (x1 - x0) * (y1 - y0);
+      means.push(sum.map((v) => v / n));
+    }
+  }
+  return means;
+}
+
+function countPixels(image, rect, test) {
+  let n = 0;
+  for (let y = Math.floor(rect.y); y < rect.y + rect.height; y++)
+    for (let x = Math.floor(rect.x); x < rect.x + rect.width; x++) if (test(pixelAt(image, x, y))) n++;
+  return n;
+}
+
+function part(view, fx, fy, fw, fh) {
+  return { x: view.x + view.width * fx, y: view.y + view.height * fy, width: view.width * fw, height: view.height * fh };
+}
+
+// Where the title's name is written, in the picture's fractions.
+const TITLE_TEXT = (view) => part(view, 0.22, 0.25, 0.56, 0.27);
+
+function save(name, png) {
+  if (!outputDir) return;
+  mkdirSync(outputDir, { recursive: true });
+  writeFileSync(join(outputDir, name), png);
+}
+
+const cases = {
+  // No console errors, the eight type-size lines first, and the memory the
+  // page started with is still all it has (the blocks fit without growth).
+  async loads(browser, server) {
+    const page = await openGame(browser, server);
+    await page.waitFrames(30);
+    const lines = page.console.map((m) => m.text);
+    const sizes = ["u8 :1", "u16 :2", "u32 :4", "u64 :8", "i8 :1", "i16 :2", "i32 :4", "i64 :8"];
+    check(JSON.stringify(lines.slice(0, 8)) === JSON.stringify(sizes), `type sizes: ${JSON.stringify(lines)}`);
+    const errors = page.console.filter((m) => m.type === "error" || m.type === "assert").map((m) => m.text);
+    check(errors.length === 0 && page.errors.length === 0, `errors: ${JSON.stringify([...errors, ...page.errors])}`);
+    check((await page.evaluate("Module.HEAP8.length")) === 64 * 1024 * 1024, "the heap grew while playing");
+    check(!(await page.evaluate("document.getElementById('message').offsetParent")), "a message shows");
+  },
+
+  // The title picture (its planet) and the white title strokes, by pixels.
+  async title(browser, server) {
+    const page = await openGame(browser, server);
+    await page.waitFrames(20);
+    const png = await page.screenshot();
+    save("title.png", png);
+    const image = decodePng(png);
+    const view = viewportOf(await canvasBox(page));
+    // The name in white strokes across the upper middle of the picture.
+    const white = countPixels(image, TITLE_TEXT(view), ([r, g, b]) => r > 235 && g > 235 && b > 235);
+    check(white > 0.03 * view.width * view.height * 0.56 * 0.27, `white title strokes: ${white} pixels`);
+    // The planet's warm bands in the lower right, the night sky elsewhere.
+    const warm = countPixels(image, part(view, 0.65, 0.62, 0.2, 0.2), ([r, g, b]) => r > 150 && r > g + 20 && g > b);
+    check(warm > 0.5 * view.width * view.height * 0.2 * 0.2, `planet pixels: ${warm}`);
+    const sky = cellMeans(image, part(view, 0.15, 0.6, 0.3, 0.2), 1, 1)[0];
+    check(sky[2] > sky[0] && sky[2] > 15 && sky[2] < 120, `night sky: ${sky}`);
+  },
+
+  // z starts play; the player stands still without keys and moves away
+  // from where it stood while Right is held.
+  async play(browser, server) {
+    const page = await openGame(browser, server);
+    const view = viewportOf(await canvasBox(page));
+    await page.press(...KEYS.z);
+    await page.waitFrames(60);
+    const player = part(view, 0.47, 0.6, 0.06, 0.1); // the start position, centred by the camera
+    const before = decodePng(await page.screenshot());
+    await page.waitFrames(30);
+    const still = decodePng(await page.screenshot());
+    const title = countPixels(before, TITLE_TEXT(view), ([r, g, b]) => r > 235 && g > 235 && b > 235);
+    check(title < 50, "the title is still shown after z");
+    const difference = (a, b) => cellMeans(a, player, 4, 4).reduce((sum, m, i) =>
+      sum + m.reduce((s, v, k) => s + Math.abs(v - cellMeans(b, player, 4, 4)[i][k]), 0), 0) / 48;
+    check(difference(before, still) < 2, `the player's place changed without a key: ${difference(before, still)}`);
+    await page.key("rawKeyDown", ...KEYS.right);
+    await page.waitFrames(45);
+    await page.key("keyUp", ...KEYS.right);
+    await page.waitFrames(5);
+    const png = await page.screenshot();
+    save("walked.png", png);
+    const moved = difference(before, decodePng(png));
+    check(moved > 10, `holding Right left the player's place as it was: ${moved}`);
+    // A key held while the page loses focus is let go: the player stops.
+    await page.key("rawKeyDown", ...KEYS.left);
+    await page.waitFrames(10);
+    await page.evaluate("window.dispatchEvent(new FocusEvent('blur')); 1");
+    await page.waitFrames(5);
+    const stopped = cellMeans(decodePng(await page.screenshot()), view, 16, 9);
+    await page.waitFrames(30);
+    const later = cellMeans(decodePng(await page.screenshot()), view, 16, 9);
+    const drift = later.reduce((s, m, i) => s + m.reduce((t, v, k) => t + Math.abs(v - stopped[i][k]), 0), 0) / (16 * 9 * 3);
+    check(drift < 1, `Left still acts after the page lost focus: the picture moved by ${drift}`);
+    await page.key("keyUp", ...KEYS.left);
+  },
+
+  // F5 reloads the images and sounds from the packaged files (damaged here,
+  // so the reload shows in the diagnostics and the fallback picture) while
+  // the page stays; arrows and space do not scroll the page.
+  async keys(browser, server) {
+    const page = await openGame(browser, server);
+    await page.evaluate(`window.stayed = true;
+      document.documentElement.style.overflow = "auto"; document.body.style.overflow = "visible";
+      const canvas = document.getElementById("canvas");
+      canvas.style.flex = "0 0 " + canvas.getBoundingClientRect().height + "px";
+      const tall = document.createElement("div"); tall.style.flex = "0 0 3000px"; document.body.appendChild(tall);
+      window.prevented = {};
+      window.addEventListener("keydown", (e) => { window.prevented[e.key] = e.defaultPrevented; });
+      Module.FS.writeFile("/data/tile_01.png", new Uint8Array([1, 2, 3, 4]));
+      Module.FS.writeFile("/data/jump.wav", new Uint8Array(10));`);
+    for (const k of [KEYS.down, KEYS.right, KEYS.left, KEYS.up, KEYS.space]) await page.press(...k, 2);
+    check((await page.evaluate("window.scrollY")) === 0, "a game key scrolled the page");
+    // The page can scroll (so a default action would have shown); that the
+    // browser's action was taken from the keys is what defaultPrevented says.
+    check((await page.evaluate("window.scrollBy(0, 50), window.scrollY")) > 0, "the page cannot scroll at all");
+    await page.evaluate("window.scrollTo(0, 0)");
+    const before = page.console.length;
+    // The fallback image is a green and magenta pattern; the game shows none.
+    const view = viewportOf(await canvasBox(page));
+    const pattern = (image) => countPixels(image, view, ([r, g, b]) => g > r + 40 && g > b + 40);
+    check(pattern(decodePng(await page.screenshot())) === 0, "the fallback pattern shows before the reload");
+    await page.press(...KEYS.f5);
+    await page.waitFrames(10);
+    // F11 twice: into the canvas's fullscreen and back, nothing of the browser's.
+    for (const k of [KEYS.f3, KEYS.f11, KEYS.f11]) await page.press(...k, 2);
+    for (const key of ["ArrowDown", "ArrowRight", "ArrowLeft", "ArrowUp", " ", "F5", "F3", "F11"])
+      check((await page.evaluate(`window.prevented[${JSON.stringify(key)}]`)) === true, `${key} reached the browser`);
+    check((await page.evaluate("window.stayed")) === true, "F5 reloaded the page");
+    const after = page.console.slice(before).map((m) => m.text).join("\n");
+    check(after.includes("Failed to load image: 'data/tile_01.png'"), `no image reload: ${after}`);
+    check(/jump\.wav/.test(after), `no sound reload: ${after}`);
+    const png = await page.screenshot();
+    save("reloaded.png", png);
+    // The tiles now show the fallback pattern in place of their stone.
+    const shown = pattern(decodePng(png));
+    check(shown > 0.005 * view.width * view.height, `the fallback pattern covers only ${shown} pixels`);
+  },
+
+  // Audio starts with the first key press, and the jump's own samples reach
+  // the page's output.
+  async audio(browser, server) {
+    const page = await openGame(browser, server, { beforeLoad: AUDIO_TAP });
+    await page.waitFor("window.audioTapReady", "the test's audio tap");
+    check((await page.evaluate("Module.quilletAudio.context.state")) === "suspended", "audio ran before a gesture");
+    await page.press(...KEYS.z);
+    await page.waitFor("Module.quilletAudio.context.state === 'running'", "the audio to start");
+    check((await page.evaluate("Module.quilletAudio.context.sampleRate")) === 48000, "not 48 kHz");
+    await page.waitFrames(30);
+    await page.press(...KEYS.z, 6);
+    await page.waitFor("audioTap.left.length >= 48000", "a second of output from the first sound on");
+    const left = await page.evaluate("audioTap.left");
+    const right = await page.evaluate("audioTap.right");
+    const wav = readFileSync(join(SOURCE_DIR, "data/jump.wav"));
+    const samples = [];
+    for (let i = 44; i + 1 < wav.length; i += 2) samples.push(wav.readInt16LE(i) / 32768);
+    const first = samples.findIndex((s) => s !== 0);
+    const heard = left.findIndex((s) => s !== 0);
+    // Web Audio places a buffer to a fraction of a frame and interpolates, so
+    // the first sample heard may be a whisper of the file's first: try the
+    // nearest alignments. A page starved of animation frames leaves gaps of
+    // silence between buffers (never other samples): they are skipped.
+    let reached = 0;
+    let worst = Infinity;
+    for (let shift = -2; shift <= 2 && reached < samples.length; shift++) {
+      let j = first;
+      let error = 0;
+      for (let i = heard + shift; i >= 0 && i < left.length && j < samples.length; i++) {
+        const offBy = Math.max(Math.abs(left[i] - samples[j]), Math.abs(right[i] - samples[j]));
+        if (offBy < 1e-4) j++;
+        else if (left[i] !== 0 || right[i] !== 0) {
+          error = offBy;
+          break;
+        }
+      }
+      if (j > reached) [reached, worst] = [j, error];
+    }
+    check(reached === samples.length,
+      `the jump reached the output up to sample ${reached - first} of ${samples.length - first}, then off by ${worst}`);
+  },
+
+  // A tall and a wide page: the same picture, scaled into the largest
+  // centred 16:9 area, black bars around it, the canvas in device pixels.
+  async aspect(browser, server) {
+    const page = await openGame(browser, server);
+    const reference = decodePng(await page.screenshot());
+    const referenceMeans = cellMeans(reference, viewportOf(await canvasBox(page)), 16, 9);
+    for (const [width, height] of [[600, 1000], [1600, 520]]) {
+      await page.resize(width, height);
+      await page.waitFrames(15);
+      const box = await canvasBox(page);
+      const png = await page.screenshot();
+      save(`page_${width}x${height}.png`, png);
+      const image = decodePng(png);
+      const view = viewportOf(box);
+      const means = cellMeans(image, view, 16, 9);
+      const off = means.reduce((s, m, i) => s + m.reduce((t, v, k) => t + Math.abs(v - referenceMeans[i][k]), 0), 0) / (16 * 9 * 3);
+      check(off < 6, `${width}x${height}: the picture differs from the 16:9 reference by ${off}`);
+      const bars = width < height
+        ? [{ x: box.x, y: box.y, width: box.width, height: view.y - box.y - 1 },
+           { x: box.x, y: view.y + view.height + 1, width: box.width, height: box.y + box.height - view.y - view.height - 2 }]
+        : [{ x: box.x, y: box.y, width: view.x - box.x - 1, height: box.height },
+           { x: view.x + view.width + 1, y: box.y, width: box.x + box.width - view.x - view.width - 2, height: box.height }];
+      for (const bar of bars) {
+        check(bar.width > 20 && bar.height > 20, `${width}x${height}: no room for bars`);
+        const lit = countPixels(image, bar, ([r, g, b]) => r + g + b > 6);
+        check(lit === 0, `${width}x${height}: ${lit} lit pixels in a bar`);
+      }
+    }
+    await page.send("Emulation.setDeviceMetricsOverride", { width: 800, height: 500, deviceScaleFactor: 2, mobile: false });
+    await page.waitFrames(10);
+    const dense = await canvasBox(page);
+    check(dense.pixelWidth === Math.round(dense.width * 2) && dense.pixelHeight === Math.round(dense.height * 2),
+      `device pixel ratio 2: canvas ${dense.pixelWidth}x${dense.pixelHeight} for ${dense.width}x${dense.height}`);
+  },
+
+  // Escape ends the game loop; the page says so and nothing moves after.
+  async escape(browser, server) {
+    const page = await openGame(browser, server);
+    await page.press(...KEYS.z);
+    await page.waitFrames(20);
+    await page.press(...KEYS.escape);
+    await page.waitFor("document.getElementById('message').offsetParent", "the end message");
+    const text = await page.evaluate("document.getElementById('message').textContent");
+    check(/ended/.test(text) && /[Rr]eload/.test(text), `message: ${text}`);
+    const view = viewportOf(await canvasBox(page));
+    const before = cellMeans(decodePng(await page.screenshot()), view, 16, 9);
+    await page.key("rawKeyDown", ...KEYS.right);
+    await page.waitFrames(30);
+    await page.key("keyUp", ...KEYS.right);
+    const after = cellMeans(decodePng(await page.screenshot()), view, 16, 9);
+    check(JSON.stringify(before) === JSON.stringify(after), "the picture still changes after Escape");
+  },
+};
+
+if (!cases[caseName]) {
+  console.error(`usage: browser_test.mjs WEB_BUILD_DIR (${Object.keys(cases).join("|")}) [OUTPUT_DIR]`);
+  process.exit(2);
+}
+const server = await serveFolder(resolve(webDir));
+const browser = await Browser.launch();
+let status = 0;
+try {
+  await cases[caseName](browser, server);
+  console.log(`${caseName}: passed`);
+} catch (error) {
+  console.error(`${caseName}: ${error.message}`);
+  const tail = browser.page.console.slice(-20).map((m) => `  console.${m.type}: ${m.text}`).join("\n");
+  if (tail) console.error(tail);
+  status = 1;
+} finally {
+  await browser.close();
+  server.close();
+}
+process.exit(status);
