@@ -1,12 +1,4 @@
-// The 16-voice software mixer: fire-and-forget sounds summed at full scale
-// into a signed 16-bit stereo stream, with a hard clamp per sample.
-//
-// No volume, panning, pitch, looping or stopping of single sounds; no locks,
-// no allocation and no I/O on the audio thread. play_sound copies the clip's
-// length and sample address into the voice before handing it over, so the
-// audio thread never reads the caller's record and never past the samples of
-// the sound it started. The device that pulls the mix is the platform's: SDL's
-// on the desktop (sdl_audio_device.cpp), Web Audio in the browser.
+// The 16-voice software mixer; see mixer.h.
 #include "audio/mixer.h"
 
 #include <cstdio>
@@ -14,14 +6,14 @@
 
 #include "audio/mixer_voice.h"
 
-MixerVoice voices[MIXER_VOICE_COUNT];
+MixerVoice mixer::voices[MIXER_VOICE_COUNT];
 
 void play_sound(const SoundClip* clip) {
     if (clip->sample_count == 0 || clip->samples == nullptr) {
         puts("Not playing audio chunk: no samples");
         return;
     }
-    for (MixerVoice& voice : voices) {
+    for (MixerVoice& voice : mixer::voices) {
         if (voice.clip.load(std::memory_order_acquire) != nullptr) continue;
         voice.position = 0;
         voice.sample_count = clip->sample_count;
@@ -45,7 +37,7 @@ void mix_audio(void* userdata, uint8_t* stream, int len) {
     uint32_t take[MIXER_VOICE_COUNT];
     bool ends[MIXER_VOICE_COUNT];
     for (int v = 0; v < MIXER_VOICE_COUNT; ++v) {
-        MixerVoice& voice = voices[v];
+        MixerVoice& voice = mixer::voices[v];
         take[v] = 0;
         ends[v] = false;
         samples[v] = nullptr;
@@ -91,6 +83,6 @@ void mix_audio(void* userdata, uint8_t* stream, int len) {
 
     // Hand finished voices back only after their last use.
     for (int v = 0; v < MIXER_VOICE_COUNT; ++v) {
-        if (ends[v]) voices[v].clip.store(nullptr, std::memory_order_release);
+        if (ends[v]) mixer::voices[v].clip.store(nullptr, std::memory_order_release);
     }
 }

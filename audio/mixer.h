@@ -1,4 +1,13 @@
-// The 16-voice software mixer and the audio device it feeds.
+// The 16-voice software mixer and the audio device it feeds: fire-and-forget
+// sounds summed at full scale into a signed 16-bit stereo stream, with a hard
+// clamp per sample.
+//
+// No volume, panning, pitch, looping or stopping of single sounds; no locks,
+// no allocation and no I/O on the audio thread. The device that pulls the mix
+// is the platform's: SDL's on the desktop (sdl_audio_device.cpp, opened once
+// and never closed), Web Audio in the browser (platform/web). play_sound copies the clip's length and sample
+// address into the voice before handing it over, so the audio thread never reads the caller's record and
+// never past the samples of the sound it started.
 #pragma once
 
 #include <cstdint>

@@ -25,4 +25,8 @@ struct MixerVoice {
     std::atomic<const SoundClip*> clip;
 };
 
+// Named in a namespace of its own: a bare `voices` among the program's
+// globals would say nothing of whose they are.
+namespace mixer {
 extern MixerVoice voices[MIXER_VOICE_COUNT];
+}

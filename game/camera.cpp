@@ -1,6 +1,4 @@
-// The camera's follow rule, run in every fixed step's interaction pass. Its
-// previous position comes from the snapshot pass like any body's, which is
-// all the drawing needs to interpolate it.
+// The camera's follow rule; see camera.h.
 #include "game/camera.h"
 
 #include "game/entity_store.h"

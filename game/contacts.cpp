@@ -1,13 +1,11 @@
-// Pickups, walker contacts and anchor hits, found through the spatial index.
-// This file decides only what a touch does; who moves where is the business
-// of the control and integration passes.
+// Pickups, walker contacts and anchor hits; see contacts.h.
 #include "game/contacts.h"
 
 #include <cstdio>
 
 #include "game/damage.h"
 #include "game/entity_store.h"
-#include "game/tile_collision.h"
+#include "game/geometry.h"
 
 namespace {
 

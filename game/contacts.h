@@ -4,8 +4,9 @@
 //
 // Candidates come only from the three buckets of the frame's spatial index
 // around the toucher's height; records freed earlier in the frame stay in the
-// chains as kind None and are skipped. Movement against tiles, and the
-// anchor's carrying, live elsewhere.
+// chains as kind None and are skipped. This decides only what a touch does:
+// who moves where is the business of the control and integration passes, and
+// movement against tiles and the anchor's carrying live elsewhere.
 #pragma once
 
 #include "game/game_state.h"

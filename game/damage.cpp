@@ -1,5 +1,4 @@
-// Hearts lost by the player, from walkers and from hard landings. Healing is a
-// pickup's business (contacts.cpp), and leaving the Dead mode the frame's.
+// Hearts lost by the player; see damage.h.
 #include "game/damage.h"
 
 #include "game/tile_collision.h"

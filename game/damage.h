@@ -1,4 +1,7 @@
-// Losing hearts: the one damage rule shared by walkers and falls.
+// Losing hearts: the one damage rule shared by walkers and hard landings.
+//
+// Healing is a pickup's business (contacts.h), and leaving the Dead mode the
+// frame's.
 #pragma once
 
 #include "game/game_state.h"

@@ -1,7 +1,4 @@
-// The entity store: records come from the free list first (most recently freed
-// first), then from the unused tail of the array. Every live record is also on
-// the list of its kind. It never compacts, never lowers entity_count and never
-// touches the heap; running out of records ends the process.
+// The entity store; see entity_store.h.
 #include "game/entity_store.h"
 
 #include <cstdio>

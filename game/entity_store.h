@@ -1,5 +1,10 @@
 // The fixed-capacity entity store inside GameState: a high-water mark into the
 // array, a free list reused most-recently-freed first, and one list per kind.
+//
+// Records come from the free list first, then from the unused tail of the
+// array, and every live record is also on the list of its kind. It never
+// compacts, never lowers entity_count and never touches the heap; running out
+// of records ends the process.
 #pragma once
 
 #include "game/game_state.h"

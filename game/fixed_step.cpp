@@ -1,8 +1,4 @@
-// The fixed-step loop and the order of the passes within a step. The per-kind
-// rules live in their own files; this file only decides when each runs. The
-// accumulator and sim_time are float32 fields updated through double, and that
-// mixed arithmetic decides how many steps a given dt buys, so it is kept
-// exactly as it is.
+// The fixed-step loop and the order of its passes; see fixed_step.h.
 #include "game/fixed_step.h"
 
 #include "game/anchor.h"

@@ -14,10 +14,6 @@
 
 namespace {
 
-bool pressed(const ButtonState& button) {
-    return button.ended_down && button.half_transitions != 0;
-}
-
 // A debug key acts once per press in every mode. On the title and death
 // screens no fixed step runs to clear the count, so a held key would act on
 // every frame: the key's press is used up here instead, as F11's is.

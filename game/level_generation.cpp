@@ -1,10 +1,4 @@
-// The level generator. Two fixed-seed random streams decide the walls and the
-// pickups, so every call builds exactly the same shaft: solid border columns
-// and floor, scattered blocks with no run of more than 17 open interior tiles
-// per chunk, heart pickups on top of walls and walkers in two-by-two pockets
-// on two-tile floors. It rewrites the whole map but never removes or moves an
-// entity: called again without a restart it adds the same pickups and walkers
-// a second time.
+// The level generator; see level_generation.h.
 #include "game/level_generation.h"
 
 #include "game/entity_store.h"

@@ -1,5 +1,4 @@
-// The bump allocator over the game's block. It hands out bytes and never takes
-// them back; there is no alignment, no freeing and no reporting of failures.
+// The bump allocator over the game's block; see memory_arena.h.
 #include "game/memory_arena.h"
 
 void* arena_push(MemoryArena* arena, uint64_t n) {

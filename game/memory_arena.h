@@ -1,5 +1,8 @@
-// A bump allocator over the game's memory block. Nothing is ever given back;
-// a push that does not fit reserves nothing and reports nothing.
+// A bump allocator over the game's memory block: it hands out bytes and never
+// takes them back.
+//
+// No alignment, no freeing and no reporting of failures: a push that does not
+// fit reserves nothing and reports nothing.
 #pragma once
 
 #include <cstdint>

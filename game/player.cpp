@@ -1,29 +1,16 @@
-// The player's rules within one fixed step. The control pass turns the keys
-// into velocity: gravity, the jump with its short grace after leaving an edge
-// and its longer rise while z stays held, walking, and the tether (throwing,
-// reeling and the pull toward a resting anchor). The interaction pass, after
-// the move, grabs ledges, carries the anchor and hands over to the contacts.
-//
-// Moving against the tiles is the frame's job (move_body); hearts and hits are
-// in damage.cpp and contacts.cpp.
+// The player's rules within one fixed step; see player.h.
 #include "game/player.h"
 
 #include <cmath>
 
 #include "game/contacts.h"
 #include "game/float_to_int.h"
+#include "game/geometry.h"
+#include "game/gravity.h"
 #include "game/tile_collision.h"
 #include "game/tile_map.h"
 
 namespace {
-
-// Built from their bit patterns so that no decimal rounding can move them:
-// 0x3F7B22D2 = (2^23 + 0x7B22D2) / 2^24 and 0x3FBC5A1E = (2^23 + 0x3C5A1E) / 2^23,
-// each one ulp above the float nearest 0.981 and 1.4715.
-constexpr float GRAVITY_JUMP_HELD = static_cast<float>(0x800000 | 0x7B22D2) / 16777216.0f;
-constexpr float GRAVITY = static_cast<float>(0x800000 | 0x3C5A1E) / 8388608.0f;
-static_assert(GRAVITY_JUMP_HELD == 0.98100007f, "gravity bit pattern 0x3F7B22D2");
-static_assert(GRAVITY == 1.4715002f, "gravity bit pattern 0x3FBC5A1E");
 
 constexpr float JUMP_SPEED = 10.0f;
 constexpr int32_t LATE_JUMP_STEPS = 5;  // a jump still starts while air_steps < 5
@@ -44,13 +31,6 @@ constexpr float LEDGE_FACE_REACH = 0.02f;
 constexpr float LEDGE_TOP_REACH = 0.3f;
 constexpr float LEDGE_HANG_DEPTH = 1.001f;  // hang with the top 0.001 heights below the ledge
 
-bool held(const ButtonState& b) {
-    return b.ended_down;
-}
-bool pressed(const ButtonState& b) {
-    return b.ended_down && b.half_transitions != 0;
-}
-
 float clamp_speed(float v, float lo, float hi) {
     if (v < lo) return lo;
     if (v > hi) return hi;
@@ -61,10 +41,6 @@ float clamp_speed(float v, float lo, float hi) {
 uint16_t tile_at_wide(const GameState* state, int64_t column, int64_t row) {
     if (column < INT32_MIN || column > INT32_MAX || row < INT32_MIN || row > INT32_MAX) return TILE_EMPTY;
     return tile_at(state, static_cast<int32_t>(column), static_cast<int32_t>(row));
-}
-
-int64_t floor_to_int(float v) {
-    return truncate_to_int32(std::floor(static_cast<double>(v)));
 }
 
 void play(PlatformServices* services, const SoundClip* clip) {
@@ -204,9 +180,9 @@ void player_control(GameState* state, Entity* player, const GameInput* input, Pl
     if (p->invulnerable_steps != 0) p->invulnerable_steps -= 1;
 
     if (held(input->key_z) && !(b->vy < 0.0f)) {
-        b->vy = b->vy - GRAVITY_JUMP_HELD;
+        b->vy = b->vy - GRAVITY_LIGHT;
     } else {
-        b->vy = b->vy - GRAVITY;
+        b->vy = b->vy - GRAVITY_HEAVY;
     }
 
     const bool stands = body_stands(state, b);

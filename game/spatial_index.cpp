@@ -1,7 +1,4 @@
-// The per-frame spatial index: every live entity goes into the bucket of its
-// height, 4 rows per bucket. It is built once per frame and never updated, so
-// entities that move or die during the frame stay where they were filed;
-// callers skip records whose kind has become None.
+// The per-frame spatial index; see spatial_index.h.
 #include "game/spatial_index.h"
 
 #include "game/entity_store.h"
@@ -16,18 +13,14 @@ int32_t bucket_units(float y) {
     return truncate_to_int32(scaled);
 }
 
-int32_t clamp(int32_t v, int32_t lo, int32_t hi) {
-    return v < lo ? lo : (v > hi ? hi : v);
-}
-
 }  // namespace
 
 int32_t bucket_of(float y) {
-    return clamp(bucket_units(y), 0, SPATIAL_BUCKET_COUNT - 1);
+    return clamp_int(bucket_units(y), 0, SPATIAL_BUCKET_COUNT - 1);
 }
 
 int32_t neighbourhood_center(float y) {
-    return clamp(bucket_units(y), 1, SPATIAL_BUCKET_COUNT - 2);
+    return clamp_int(bucket_units(y), 1, SPATIAL_BUCKET_COUNT - 2);
 }
 
 void build_spatial_index(SpatialIndex* index, GameState* state) {

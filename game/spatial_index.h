@@ -1,6 +1,9 @@
-// A per-frame index of the entities by height: 64 buckets of 4 rows each.
-// Rebuilt from scratch every frame; a chain lists its entities in descending
-// slot order.
+// A per-frame index of the entities by height: 64 buckets of 4 rows each, a
+// chain listing its entities in descending slot order.
+//
+// Built from scratch once per frame and never updated, so entities that move
+// or die during the frame stay where they were filed; callers skip records
+// whose kind has become None.
 #pragma once
 
 #include <cstdint>

@@ -1,29 +1,7 @@
-// Bodies against the tile map: the swept-box test, the five-sub-step move that
-// stops each axis at its last free sub-step, the ground probe, and the two
-// geometric helpers the interactions share. Nothing here resolves overlaps
-// between entities or changes a velocity.
+// Bodies against the tile map; see tile_collision.h.
 #include "game/tile_collision.h"
 
-#include <cmath>
-
 #include "game/float_to_int.h"
-
-namespace {
-
-// floor/ceil are taken in double and narrowed back to float32 before the
-// conversion, exactly as the collision rules are defined.
-int32_t floor_to_int(float v) {
-    return truncate_to_int32(static_cast<float>(std::floor(static_cast<double>(v))));
-}
-int32_t ceil_to_int(float v) {
-    return truncate_to_int32(static_cast<float>(std::ceil(static_cast<double>(v))));
-}
-
-int32_t clamp(int32_t v, int32_t lo, int32_t hi) {
-    return v < lo ? lo : (v > hi ? hi : v);
-}
-
-}  // namespace
 
 bool region_free(const GameState* state, const EntityBody* body, float x0, float y0, float x1, float y1) {
     float left = (x0 < x1 ? x0 : x1) - body->width * 0.5f;
@@ -34,10 +12,10 @@ bool region_free(const GameState* state, const EntityBody* body, float x0, float
     // Everything outside the map is empty, so limiting the scan to the map
     // changes no answer; it keeps a body flung to 1e30 from scanning billions
     // of tiles or overflowing the loop counters.
-    int32_t first_column = clamp(floor_to_int(left), 0, MAP_COLUMNS);
-    int32_t end_column = clamp(ceil_to_int(right), 0, MAP_COLUMNS);
-    int32_t first_row = clamp(floor_to_int(bottom), 0, MAP_ROWS);
-    int32_t end_row = clamp(ceil_to_int(top), 0, MAP_ROWS);
+    int32_t first_column = clamp_int(floor_to_int(left), 0, MAP_COLUMNS);
+    int32_t end_column = clamp_int(ceil_to_int(right), 0, MAP_COLUMNS);
+    int32_t first_row = clamp_int(floor_to_int(bottom), 0, MAP_ROWS);
+    int32_t end_row = clamp_int(ceil_to_int(top), 0, MAP_ROWS);
 
     for (int32_t row = first_row; row < end_row; ++row)
         for (int32_t column = first_column; column < end_column; ++column)
@@ -73,17 +51,4 @@ void move_body(const GameState* state, EntityBody* body) {
 
 bool body_stands(const GameState* state, const EntityBody* body) {
     return !region_free(state, body, body->x, body->y, body->x + 0.0f, body->y - 0.04f);
-}
-
-bool boxes_overlap(const EntityBody* a, const EntityBody* b) {
-    return b->x + b->width / 2.0f > a->x - a->width / 2.0f &&
-           a->x + a->width / 2.0f > b->x - b->width / 2.0f && a->y < b->y + b->height &&
-           b->y < a->y + a->height;
-}
-
-Vec2 normalize_or_zero(float x, float y) {
-    float sum = x * x + y * y;
-    float len = static_cast<float>(std::sqrt(static_cast<double>(sum)));
-    if (len > 0.0f) return Vec2{x / len, y / len};
-    return Vec2{0.0f, 0.0f};
 }

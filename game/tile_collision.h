@@ -1,12 +1,12 @@
-// Keeping bodies out of the walls, and the two small geometric helpers that
-// the interactions use.
+// Bodies against the tile map: the swept-box test, the five-sub-step move that
+// stops each axis at its last free sub-step, and the ground probe.
+//
+// Only walls stop a body, and everything outside the map is empty. Nothing
+// here resolves overlaps between entities (geometry.h has the overlap test
+// the interactions use) or changes a velocity.
 #pragma once
 
 #include "game/game_state.h"
-
-struct Vec2 {
-    float x, y;
-};
 
 // True when no wall lies under the body's box swept from (x0, y0) to (x1, y1).
 // Only the body's width and height are read.
@@ -16,5 +16,3 @@ bool region_free(const GameState* state, const EntityBody* body, float x0, float
 void move_body(const GameState* state, EntityBody* body);
 // The ground probe: the body's box stretched 0.04 tiles down touches a wall.
 bool body_stands(const GameState* state, const EntityBody* body);
-bool boxes_overlap(const EntityBody* a, const EntityBody* b);
-Vec2 normalize_or_zero(float x, float y);

@@ -1,5 +1,4 @@
-// The bounded tile lookup: the one way anything reads the map. Outside the 16
-// columns and 256 rows every place is empty, so bodies may leave the map.
+// The tile map and its bounded lookup; see tile_map.h.
 #include "game/tile_map.h"
 
 #include "game/game_state.h"

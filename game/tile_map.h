@@ -1,5 +1,8 @@
 // The level: 16 chunks of 16 x 16 tiles stacked upward, so 16 columns by 256
 // rows with row 0 at the bottom. Chunk d holds rows 16d .. 16d + 15.
+//
+// The bounded tile lookup is the one way anything reads the map: outside the
+// 16 columns and 256 rows every place is empty, so bodies may leave the map.
 #pragma once
 
 #include <cstdint>

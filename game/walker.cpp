@@ -1,5 +1,4 @@
-// The walker's own rule: recovering from an anchor hit. Its contacts with the
-// player and the anchor are in contacts.cpp.
+// The walker's own rule; see walker.h.
 #include "game/walker.h"
 
 void walker_control(Entity* walker) {

@@ -1,5 +1,7 @@
-// Walkers stand still; their only rule of their own is the recovery countdown
-// after an anchor hit.
+// The walker's own rule: walkers stand still and only count down their
+// recovery after an anchor hit.
+//
+// Their contacts with the player and the anchor are in contacts.h.
 #pragma once
 
 #include "game/game_state.h"

@@ -1,6 +1,4 @@
-// Rebuilding the world. Because the store is emptied first, the player, its
-// anchor and the camera always land in slots 0, 1 and 2, so every pass meets
-// the player before its anchor and the anchor before the camera.
+// The restart; see world_rebuild.h.
 #include "game/world_rebuild.h"
 
 #include <cstring>

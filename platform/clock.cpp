@@ -19,6 +19,6 @@ double get_seconds() {
     uint64_t counter = SDL_GetPerformanceCounter();
     uint64_t difference = counter - last_counter;
     last_counter = counter;
-    total_seconds += (double)difference / (double)SDL_GetPerformanceFrequency();
+    total_seconds += static_cast<double>(difference) / static_cast<double>(SDL_GetPerformanceFrequency());
     return total_seconds;
 }

@@ -10,7 +10,7 @@ double display_refresh_rate(SDL_Window* window) {
     if (display < 0) return FALLBACK_REFRESH_HZ;
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0) return FALLBACK_REFRESH_HZ;
-    return (double)mode.refresh_rate;
+    return static_cast<double>(mode.refresh_rate);
 }
 
 double pacing_sleep_seconds(FramePacer* pacer, double now, double period) {

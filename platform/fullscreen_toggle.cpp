@@ -3,7 +3,7 @@
 
 void act_on_fullscreen_key(ButtonState* f11, bool* fullscreen, SDL_Window* window,
                            SetFullscreenFunction* set_fullscreen) {
-    if (!f11->ended_down || f11->half_transitions == 0) return;
+    if (!pressed(*f11)) return;
     if (!*fullscreen) {
         if (set_fullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) *fullscreen = true;
     } else {

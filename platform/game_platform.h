@@ -23,6 +23,15 @@ struct ButtonState {
     int32_t half_transitions;
 };
 
+// Held: down at the end of the drain. Pressed: down, and it changed since the
+// count was last cleared; the game's keys and the platform's F11 use this test.
+inline bool held(const ButtonState& b) {
+    return b.ended_down;
+}
+inline bool pressed(const ButtonState& b) {
+    return b.ended_down && b.half_transitions != 0;
+}
+
 // The 21 buttons: nine named keys, then F1..F12 as one array. The game walks
 // the record as these two runs when it clears the counts.
 struct GameInput {

@@ -90,14 +90,14 @@ int run_platform(GameFrameFunction* game_frame) {
     // time is measured by the same clock as every frame.
     start_clock();
 
-    printf("u8 :%d\n", (int)sizeof(uint8_t));
-    printf("u16 :%d\n", (int)sizeof(uint16_t));
-    printf("u32 :%d\n", (int)sizeof(uint32_t));
-    printf("u64 :%d\n", (int)sizeof(uint64_t));
-    printf("i8 :%d\n", (int)sizeof(int8_t));
-    printf("i16 :%d\n", (int)sizeof(int16_t));
-    printf("i32 :%d\n", (int)sizeof(int32_t));
-    printf("i64 :%d\n", (int)sizeof(int64_t));
+    printf("u8 :%d\n", static_cast<int>(sizeof(uint8_t)));
+    printf("u16 :%d\n", static_cast<int>(sizeof(uint16_t)));
+    printf("u32 :%d\n", static_cast<int>(sizeof(uint32_t)));
+    printf("u64 :%d\n", static_cast<int>(sizeof(uint64_t)));
+    printf("i8 :%d\n", static_cast<int>(sizeof(int8_t)));
+    printf("i16 :%d\n", static_cast<int>(sizeof(int16_t)));
+    printf("i32 :%d\n", static_cast<int>(sizeof(int32_t)));
+    printf("i64 :%d\n", static_cast<int>(sizeof(int64_t)));
 
     Platform* p = &platform;
     memset(p, 0, sizeof *p);

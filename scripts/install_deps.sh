@@ -8,11 +8,13 @@ declare -A sets
 # Building and playing the desktop game (make run).
 sets[play]="build-essential cmake pkg-config libsdl2-dev libglew-dev libstb-dev"
 # Every test of make test: GoogleTest, a virtual display, keys and screenshots,
-# and the sets of the targets make test builds and checks.
-sets[test]="libgtest-dev xvfb xauth xdotool libgl1-mesa-dri imagemagick"
+# the format check, and the sets of the targets make test builds and checks.
+sets[test]="libgtest-dev xvfb xauth xdotool libgl1-mesa-dri imagemagick clang-format"
 sets[bench]="libbenchmark-dev valgrind time"
 sets[fuzz]="clang libclang-rt-14-dev"
-sets[sanitize]="clang libclang-rt-14-dev"
+# The sanitizer builds use the default compiler, g++, whose sanitizer runtimes
+# come with build-essential; only the fuzzers need clang.
+sets[sanitize]=""
 # The browser build (make web) and its tests in a real headless browser.
 sets[web]="emscripten nodejs chromium"
 # make package: CPack's Depends comes from dpkg-shlibdeps (dpkg-dev), which

@@ -1,9 +1,4 @@
-// Loads the game's five images and two sounds through the platform's services
-// into GameState and puts each image into its fixed texture slot.
-//
-// It checks no result: the services hand back a fallback image or the empty
-// clip on failure. It keeps nothing of the previous load; the old buffers
-// belong to the platform, which never frees them.
+// Loading and uploading the game's assets; see asset_setup.h.
 #include "game/draw/asset_setup.h"
 
 #include "game/draw/draw_builders.h"

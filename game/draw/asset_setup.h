@@ -1,5 +1,9 @@
 // The game's five images and two sounds: loaded through the platform's
-// services into GameState and uploaded into texture slots 0..4.
+// services into GameState, each image put into its fixed texture slot 0..4.
+//
+// It checks no result: the services hand back a fallback image or the empty
+// clip on failure. It keeps nothing of the previous load; the old buffers
+// belong to the platform, which never frees them.
 #pragma once
 
 #include "game/game_state.h"

@@ -1,10 +1,4 @@
-// The draw-command builders: the one place where DrawCommand records are
-// filled. Each builder zeroes a whole record on its own stack, names the
-// fields of one kind and hands it to the draw service with a count of 1, so
-// no field of an earlier command can leak into a later one.
-//
-// They do no drawing logic of their own: no clipping, no batching, no checks
-// of slots or sizes (the renderer and the callers own those).
+// The draw-command builders; see draw_builders.h.
 #include "game/draw/draw_builders.h"
 
 #include <cstring>

@@ -1,11 +1,4 @@
-// Drawing one frame's scene from the game state: the view from the camera,
-// the tiles and chunk labels near it, the entities in the buckets it spans,
-// the hearts row, the title or death overlay, and the closing Flush.
-//
-// It reads the state and writes only the four view fields; it keeps nothing
-// between frames, never scans the whole map or the entity array, and submits
-// no Clear (the frame does that before anything else). The float operations
-// below are written in the exact order the recorded command streams rely on.
+// Drawing one frame's scene; see scene_drawing.h.
 #include "game/draw/scene_drawing.h"
 
 #include "game/draw/asset_setup.h"
@@ -20,10 +13,6 @@ struct View {
     float center_x, center_y;
     float scale_x, scale_y;
 };
-
-int32_t clamp_int(int32_t v, int32_t lo, int32_t hi) {
-    return v < lo ? lo : (v > hi ? hi : v);
-}
 
 float lerp_position(float prev, float current, float alpha) {
     return (current - prev) * alpha + prev;

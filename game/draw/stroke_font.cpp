@@ -1,9 +1,4 @@
-// The stroke font: every letter and digit the game shows, drawn as up to
-// twelve capsule strokes between the points of a 3 x 3 grid, like a segment
-// display. No texture and no set-up; each lit stroke is one Capsule command.
-//
-// It only lays glyphs out in a row: no line breaks, no kerning, no measuring,
-// and no upper-case or punctuation glyphs of their own (upper case is folded).
+// The stroke font; see stroke_font.h.
 #include "game/draw/stroke_font.h"
 
 #include "game/draw/draw_builders.h"

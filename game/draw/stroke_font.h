@@ -1,9 +1,14 @@
-// The stroke font: glyphs as capsule strokes on a 3 x 3 grid, looked up by
-// character through a 16-bit mask per byte value.
+// The stroke font: every letter and digit the game shows, drawn as up to
+// twelve capsule strokes between the points of a 3 x 3 grid, like a segment
+// display, looked up by character through a 16-bit mask per byte value. No
+// texture and no set-up; each lit stroke is one Capsule command.
 //
 // A glyph cell has its origin at its bottom left; its grid columns lie at
 // x offsets 0, w/2 and w and its rows at y offsets 0, 1.25 h and 2.5 h, so a
 // cell is w wide and 2.5 h tall. Coordinates and radius are in renderer space.
+//
+// It only lays glyphs out in a row: no line breaks, no kerning, no measuring,
+// and no upper-case or punctuation glyphs of their own (upper case is folded).
 #pragma once
 
 #include <cstdint>

@@ -26,7 +26,7 @@ namespace {
 class Mixer : public testing::Test {
    protected:
     void SetUp() override {
-        for (MixerVoice& v : voices) v.clip.store(nullptr);
+        for (MixerVoice& v : mixer::voices) v.clip.store(nullptr);
     }
 
     // One callback of `frames` stereo frames; returns the interleaved samples.
@@ -38,7 +38,7 @@ class Mixer : public testing::Test {
 
     int busy_voices() {
         int n = 0;
-        for (MixerVoice& v : voices) n += v.clip.load() != nullptr;
+        for (MixerVoice& v : mixer::voices) n += v.clip.load() != nullptr;
         return n;
     }
 };
@@ -51,7 +51,7 @@ TEST_F(Mixer, AVoiceIsFreedByTheCallbackThatPlaysItsLastSample) {
         for (uint32_t i = 0; i < length; ++i) samples[i] = static_cast<int16_t>(i + 1);
         SoundClip clip{length, samples.data()};
         play_sound(&clip);
-        EXPECT_EQ(voices[0].clip.load(), &clip);
+        EXPECT_EQ(mixer::voices[0].clip.load(), &clip);
 
         std::vector<int16_t> out = mix(n);
         for (uint32_t i = 0; i < n; ++i) {
@@ -93,8 +93,8 @@ TEST_F(Mixer, TheSameClipStartedTwicePlaysOnTwoVoices) {
     SoundClip clip{3, samples.data()};
     play_sound(&clip);
     play_sound(&clip);
-    EXPECT_EQ(voices[0].clip.load(), &clip);
-    EXPECT_EQ(voices[1].clip.load(), &clip);
+    EXPECT_EQ(mixer::voices[0].clip.load(), &clip);
+    EXPECT_EQ(mixer::voices[1].clip.load(), &clip);
     std::vector<int16_t> out = mix(4);
     EXPECT_EQ(out, (std::vector<int16_t>{200, 200, -400, -400, 600, 600, 0, 0}));
 }
@@ -110,14 +110,14 @@ TEST_F(Mixer, TheSeventeenthSoundIsDroppedAndTheLowestFreeVoiceTakenNext) {
     testing::internal::CaptureStdout();
     play_sound(&extra);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    for (int v = 0; v < 16; ++v) EXPECT_EQ(voices[v].clip.load(), &clips[v]);
+    for (int v = 0; v < 16; ++v) EXPECT_EQ(mixer::voices[v].clip.load(), &clips[v]);
 
     mix(1);
-    EXPECT_EQ(voices[5].clip.load(), nullptr);
+    EXPECT_EQ(mixer::voices[5].clip.load(), nullptr);
     EXPECT_EQ(busy_voices(), 15);
     play_sound(&extra);
-    EXPECT_EQ(voices[5].clip.load(), &extra);
-    EXPECT_EQ(voices[5].position, 0u);
+    EXPECT_EQ(mixer::voices[5].clip.load(), &extra);
+    EXPECT_EQ(mixer::voices[5].position, 0u);
 }
 
 TEST_F(Mixer, EmptyClipsAreRefusedWithoutTouchingAVoice) {
@@ -136,7 +136,7 @@ TEST_F(Mixer, BytesBeyondTheLastWholeFrameStayZero) {
     SoundClip clip{4, samples.data()};
     for (int len : {14, 15, 13, 3}) {
         SCOPED_TRACE(len);
-        for (MixerVoice& v : voices) v.clip.store(nullptr);
+        for (MixerVoice& v : mixer::voices) v.clip.store(nullptr);
         play_sound(&clip);
         std::vector<uint8_t> stream(len, 0xAB);
         mix_audio(nullptr, stream.data(), len);
@@ -147,7 +147,7 @@ TEST_F(Mixer, BytesBeyondTheLastWholeFrameStayZero) {
             ASSERT_EQ(s, 7);
         }
         for (int i = frames * 4; i < len; ++i) ASSERT_EQ(stream[i], 0);
-        EXPECT_EQ(voices[0].position, static_cast<uint32_t>(frames));
+        EXPECT_EQ(mixer::voices[0].position, static_cast<uint32_t>(frames));
     }
 }
 

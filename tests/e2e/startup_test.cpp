@@ -61,7 +61,7 @@ Child start_quillet(const std::vector<std::pair<const char*, const char*>>& envi
                 unsetenv(variable.first);
             }
         }
-        execl(QUILLET_EXECUTABLE, QUILLET_EXECUTABLE, (char*)nullptr);
+        execl(QUILLET_EXECUTABLE, QUILLET_EXECUTABLE, static_cast<char*>(nullptr));
         _exit(127);
     }
     child.pid = pid;

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "game/geometry.h"
 #include "game/random_stream.h"
 #include "game/tile_collision.h"
 #include "tests/support/game_fixture.h"

@@ -30,10 +30,6 @@ uint64_t env_number(const char* name, uint64_t fallback) {
     return text && text[0] ? strtoull(text, nullptr, 0) : fallback;
 }
 
-bool pressed(const ButtonState& b) {
-    return b.ended_down && b.half_transitions != 0;
-}
-
 int32_t slot_of(const GameState* s, const Entity* e) {
     if (e < s->entities || e >= s->entities + s->entity_count) return -1;
     return static_cast<int32_t>(e - s->entities);

@@ -6,6 +6,7 @@
 
 #include <limits>
 
+#include "game/geometry.h"
 #include "tests/support/game_fixture.h"
 
 namespace {

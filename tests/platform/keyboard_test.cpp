@@ -41,7 +41,7 @@ bool same_buttons(const GameInput& a, const GameInput& b) {
 }
 
 ButtonState* button_at(GameInput* input, size_t offset) {
-    return (ButtonState*)((unsigned char*)input + offset);
+    return reinterpret_cast<ButtonState*>(reinterpret_cast<unsigned char*>(input) + offset);
 }
 
 TEST(Keyboard, EachOfTheTwentyOneKeyCodesDrivesItsOwnButtonOnly) {

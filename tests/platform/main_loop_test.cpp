@@ -66,7 +66,7 @@ bool note_first_frame(GameMemory* memory, uint64_t memory_size, double dt, GameI
     first.dt = dt;
     first.memory_size = memory_size;
     first.services = *services;
-    const unsigned char* bytes = (const unsigned char*)memory;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(memory);
     first.memory_all_zero = bytes[0] == 0 && memcmp(bytes, bytes + 1, memory_size - 1) == 0;
     first.calls += 1;
     return false;

@@ -9,12 +9,14 @@
 #include "portable_math.h"
 #include "shape_distance.h"
 
-static const int HEART_SIZE = 64;
-static const float HEART_CX = 32.0f;
-static const float HEART_CY = 32.5f;
-static const float HEART_WIDTH = 57.0f;
+namespace {
 
-static float heart_distance(float x, float y) {
+const int HEART_SIZE = 64;
+const float HEART_CX = 32.0f;
+const float HEART_CY = 32.5f;
+const float HEART_WIDTH = 57.0f;
+
+float heart_distance(float x, float y) {
     return distance_to_heart(x, y, HEART_CX, HEART_CY, HEART_WIDTH);
 }
 
@@ -22,7 +24,7 @@ static float heart_distance(float x, float y) {
 // over a disc of `radius` pixels: about 0.5 on the edge, 1 well inside. Unlike
 // the distance field inside a union of shapes it has no creases, so shading
 // built on it stays smooth.
-static float heart_depth(float x, float y, float inset, float radius) {
+float heart_depth(float x, float y, float inset, float radius) {
     float sum = coverage_from_distance(heart_distance(x, y) + inset, 1.0f);
     int count = 1;
     for (int ring = 1; ring <= 3; ++ring) {
@@ -38,13 +40,13 @@ static float heart_depth(float x, float y, float inset, float radius) {
 }
 
 // Distance to an ellipse turned by `angle` radians.
-static float rotated_ellipse(float x, float y, float cx, float cy, float rx, float ry, float angle) {
+float rotated_ellipse(float x, float y, float cx, float cy, float rx, float ry, float angle) {
     float c = portable_cosf(angle), s = portable_sinf(angle);
     float dx = x - cx, dy = y - cy;
     return distance_to_ellipse(dx * c + dy * s, -dx * s + dy * c, 0.0f, 0.0f, rx, ry);
 }
 
-static Rgba shade_heart(float x, float y) {
+Rgba shade_heart(float x, float y) {
     Rgba out{0, 0, 0, 0};
     float d = heart_distance(x, y);
     const float outline = 2.6f;
@@ -78,7 +80,7 @@ static Rgba shade_heart(float x, float y) {
     return out;
 }
 
-static Rgba shade_heart_container(float x, float y) {
+Rgba shade_heart_container(float x, float y) {
     Rgba out{0, 0, 0, 0};
     float d = heart_distance(x, y);
     const float outer_line = 1.8f;
@@ -111,6 +113,8 @@ static Rgba shade_heart_container(float x, float y) {
     paint(&out, rgb8(136, 108, 126), 0.4f * sheen * hollow_fill);
     return out;
 }
+
+}  // namespace
 
 Canvas draw_heart_image() {
     return render_supersampled(HEART_SIZE, HEART_SIZE, 4, shade_heart);

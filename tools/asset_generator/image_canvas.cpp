@@ -96,9 +96,13 @@ Canvas shrink_canvas(const Canvas& canvas, int factor) {
     return small;
 }
 
-static uint8_t to_byte(float v) {
+namespace {
+
+uint8_t to_byte(float v) {
     return static_cast<uint8_t>(std::floor(clampf(v, 0.0f, 1.0f) * 255.0f + 0.5f));
 }
+
+}  // namespace
 
 std::vector<uint8_t> canvas_to_straight_rgba8(const Canvas& canvas) {
     size_t count = static_cast<size_t>(canvas.width) * canvas.height;

@@ -12,24 +12,26 @@
 #include "portable_math.h"
 #include "shape_distance.h"
 
-static const int PLANET_W = 1024;
-static const int PLANET_H = 512;
+namespace {
 
-static const float PLANET_CX = 812.0f;
-static const float PLANET_CY = 520.0f;
-static const float PLANET_R = 240.0f;
-static const float MOON_CX = 104.0f;
-static const float MOON_CY = 118.0f;
-static const float MOON_R = 27.0f;
+const int PLANET_W = 1024;
+const int PLANET_H = 512;
+
+const float PLANET_CX = 812.0f;
+const float PLANET_CY = 520.0f;
+const float PLANET_R = 240.0f;
+const float MOON_CX = 104.0f;
+const float MOON_CY = 118.0f;
+const float MOON_R = 27.0f;
 
 // Direction toward the sun (x right, y down, z toward the viewer), normalised.
-static const float SUN_X = -0.62f, SUN_Y = -0.48f, SUN_Z = 0.62f;
+const float SUN_X = -0.62f, SUN_Y = -0.48f, SUN_Z = 0.62f;
 
-static const int STAR_COUNT = 420;
-static const float STAR_REACH = 9.0f;  // pixels beyond which a star adds nothing
-static const int STAR_CELL = 32;
-static const int STAR_COLUMNS = PLANET_W / STAR_CELL;
-static const int STAR_ROWS = PLANET_H / STAR_CELL;
+const int STAR_COUNT = 420;
+const float STAR_REACH = 9.0f;  // pixels beyond which a star adds nothing
+const int STAR_CELL = 32;
+const int STAR_COLUMNS = PLANET_W / STAR_CELL;
+const int STAR_ROWS = PLANET_H / STAR_CELL;
 
 struct Star {
     float x, y, radius, brightness, warmth;
@@ -41,7 +43,7 @@ struct StarField {
     std::vector<int> near[STAR_ROWS][STAR_COLUMNS];
 };
 
-static const StarField& star_field() {
+const StarField& star_field() {
     static StarField field;
     static bool made = false;
     if (!made) {
@@ -69,7 +71,7 @@ static const StarField& star_field() {
     return field;
 }
 
-static Rgba space(float x, float y) {
+Rgba space(float x, float y) {
     float v = y / PLANET_H;
     Rgba sky = lerp_rgba(rgb8(4, 5, 16), rgb8(14, 9, 30), v);
     // Nebula: two faint, softly turbulent clouds of colour.
@@ -108,7 +110,7 @@ static Rgba space(float x, float y) {
 }
 
 // Colour of the planet's cloud bands at a latitude (-1..1) and longitude.
-static Rgba band_colour(float latitude, float longitude) {
+Rgba band_colour(float latitude, float longitude) {
     float turbulence = fractal_noise(longitude * 3.0f, latitude * 9.0f, 5, 911u) - 0.5f;
     float t = latitude * 7.5f + turbulence * 1.6f;
     float bands = 0.5f + 0.5f * portable_sinf(t * 3.14159265f);
@@ -124,7 +126,7 @@ static Rgba band_colour(float latitude, float longitude) {
     return c;
 }
 
-static Rgba planet(float x, float y, Rgba behind) {
+Rgba planet(float x, float y, Rgba behind) {
     float dx = (x - PLANET_CX) / PLANET_R, dy = (y - PLANET_CY) / PLANET_R;
     float r = std::sqrt(dx * dx + dy * dy);
     float edge = (r - 1.0f) * PLANET_R;  // pixels outside the disc
@@ -160,7 +162,7 @@ static Rgba planet(float x, float y, Rgba behind) {
     return over(scale_rgba(lit, disc), result);
 }
 
-static Rgba moon(float x, float y, Rgba behind) {
+Rgba moon(float x, float y, Rgba behind) {
     float d = distance_to_circle(x, y, MOON_CX, MOON_CY, MOON_R);
     float disc = coverage_from_distance(d, 1.0f);
     if (disc <= 0.0f) return behind;
@@ -182,13 +184,15 @@ static Rgba moon(float x, float y, Rgba behind) {
     return over(scale_rgba(shade_rgb(surface, light), disc), behind);
 }
 
-static Rgba shade_planet(float x, float y) {
+Rgba shade_planet(float x, float y) {
     Rgba c = space(x, y);
     c = moon(x, y, c);
     c = planet(x, y, c);
     c.a = 1.0f;
     return c;
 }
+
+}  // namespace
 
 Canvas draw_planet_image() {
     star_field();  // fill the star table before the first sample

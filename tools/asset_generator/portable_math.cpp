@@ -3,12 +3,14 @@
 
 #include <cmath>
 
-static const double PI = 3.14159265358979323846;
-static const double HALF_PI = 1.57079632679489661923;
-static const double LN2 = 0.69314718055994530942;
+namespace {
+
+const double PI = 3.14159265358979323846;
+const double HALF_PI = 1.57079632679489661923;
+const double LN2 = 0.69314718055994530942;
 
 // Taylor series of sin on [-pi/2, pi/2].
-static double sin_series(double r) {
+double sin_series(double r) {
     double r2 = r * r, term = r, sum = r;
     for (int n = 1; n <= 11; ++n) {
         term = -term * r2 / ((2.0 * n) * (2.0 * n + 1.0));
@@ -16,6 +18,8 @@ static double sin_series(double r) {
     }
     return sum;
 }
+
+}  // namespace
 
 double portable_sin(double x) {
     // Into [-pi, pi], then fold into [-pi/2, pi/2] with sin(pi - r) = sin(r).
@@ -65,8 +69,10 @@ double portable_pow(double base, double exponent) {
     return portable_exp(exponent * portable_log(base));
 }
 
+namespace {
+
 // atan on [-1, 1]: halve the angle twice, then a short series.
-static double atan_unit(double t) {
+double atan_unit(double t) {
     for (int i = 0; i < 2; ++i) t = t / (1.0 + std::sqrt(1.0 + t * t));
     double t2 = t * t, power = t, sum = 0.0;
     for (int n = 0; n < 14; ++n) {
@@ -75,6 +81,8 @@ static double atan_unit(double t) {
     }
     return 4.0 * sum;
 }
+
+}  // namespace
 
 double portable_atan2(double y, double x) {
     if (x == 0.0 && y == 0.0) return 0.0;

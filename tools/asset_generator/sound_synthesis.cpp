@@ -6,17 +6,19 @@
 
 #include "portable_math.h"
 
-static const double TAU = 6.283185307179586;
-static const double PEAK = 0.5;  // -6 dBFS of full scale
+namespace {
+
+const double TAU = 6.283185307179586;
+const double PEAK = 0.5;  // -6 dBFS of full scale
 
 // Raised-cosine ramp from 0 to 1 over `length` seconds.
-static double ramp(double t, double length) {
+double ramp(double t, double length) {
     if (t <= 0.0) return 0.0;
     if (t >= length) return 1.0;
     return 0.5 - 0.5 * portable_cos(TAU * 0.5 * t / length);
 }
 
-static std::vector<int16_t> normalize_to_peak(const std::vector<double>& signal) {
+std::vector<int16_t> normalize_to_peak(const std::vector<double>& signal) {
     double peak = 0.0;
     for (double s : signal) peak = std::fmax(peak, std::fabs(s));
     double gain = peak > 0.0 ? PEAK / peak : 0.0;
@@ -26,6 +28,8 @@ static std::vector<int16_t> normalize_to_peak(const std::vector<double>& signal)
     }
     return out;
 }
+
+}  // namespace
 
 std::vector<int16_t> synthesize_jump() {
     // A pitch sweep upward, fast at first and levelling off, on a soft
@@ -52,8 +56,10 @@ std::vector<int16_t> synthesize_jump() {
     return normalize_to_peak(signal);
 }
 
+namespace {
+
 // One struck bell-like note: a few partials, the higher ones dying sooner.
-static double chime_note(double t, double frequency) {
+double chime_note(double t, double frequency) {
     if (t < 0.0) return 0.0;
     static const double ratios[] = {1.0, 2.0, 3.0, 4.16};
     static const double levels[] = {1.0, 0.38, 0.16, 0.07};
@@ -64,6 +70,8 @@ static double chime_note(double t, double frequency) {
     }
     return sum * ramp(t, 0.003);
 }
+
+}  // namespace
 
 std::vector<int16_t> synthesize_pickup_chime() {
     // Two notes a fourth apart, B5 then E6, the second a little louder and

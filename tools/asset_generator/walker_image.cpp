@@ -7,24 +7,26 @@
 #include "asset_images.h"
 #include "shape_distance.h"
 
-static const int WALKER_SIZE = 96;
-static const float BODY_CX = 48.0f;
-static const float BODY_CY = 53.0f;
-static const float BODY_RX = 37.0f;
-static const float BODY_RY = 33.5f;
-static const float OUTLINE = 2.6f;
-static const Rgba OUTLINE_COLOUR = {0.07f, 0.14f, 0.07f, 1.0f};
+namespace {
+
+const int WALKER_SIZE = 96;
+const float BODY_CX = 48.0f;
+const float BODY_CY = 53.0f;
+const float BODY_RX = 37.0f;
+const float BODY_RY = 33.5f;
+const float OUTLINE = 2.6f;
+const Rgba OUTLINE_COLOUR = {0.07f, 0.14f, 0.07f, 1.0f};
 
 // Paints a shape with a dark outline: the outline band first, then the fill
 // `OUTLINE` pixels inside it. Returns the fill coverage.
-static float paint_outlined(Rgba* out, float distance, Rgba fill) {
+float paint_outlined(Rgba* out, float distance, Rgba fill) {
     paint(out, OUTLINE_COLOUR, coverage_from_distance(distance, 1.0f));
     float cover = coverage_from_distance(distance + OUTLINE, 1.0f);
     paint(out, fill, cover);
     return cover;
 }
 
-static float horn_distance(float x, float y, float side) {
+float horn_distance(float x, float y, float side) {
     // A short curved horn: a chain of shrinking capsules bending outward.
     float base_x = BODY_CX + side * 21.0f, base_y = 30.0f;
     float best = 1e9f;
@@ -41,9 +43,11 @@ static float horn_distance(float x, float y, float side) {
     return best;
 }
 
-static float body_distance(float x, float y) {
+float body_distance(float x, float y) {
     return distance_to_ellipse(x, y, BODY_CX, BODY_CY, BODY_RX, BODY_RY);
 }
+
+}  // namespace
 
 Rgba shade_walker(float x, float y) {
     Rgba out{0, 0, 0, 0};

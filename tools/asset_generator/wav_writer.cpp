@@ -3,18 +3,22 @@
 
 #include <cstdio>
 
-static void put_u32(std::vector<uint8_t>* out, uint32_t v) {
+namespace {
+
+void put_u32(std::vector<uint8_t>* out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out->push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
-static void put_u16(std::vector<uint8_t>* out, uint16_t v) {
+void put_u16(std::vector<uint8_t>* out, uint16_t v) {
     out->push_back(static_cast<uint8_t>(v));
     out->push_back(static_cast<uint8_t>(v >> 8));
 }
 
-static void put_tag(std::vector<uint8_t>* out, const char* tag) {
+void put_tag(std::vector<uint8_t>* out, const char* tag) {
     for (int i = 0; i < 4; ++i) out->push_back(static_cast<uint8_t>(tag[i]));
 }
+
+}  // namespace
 
 bool write_wav_mono16(const char* path, const std::vector<int16_t>& samples, uint32_t sample_rate) {
     uint32_t data_size = static_cast<uint32_t>(samples.size() * 2);

@@ -47,7 +47,7 @@ void close_gl_context(GlContext* gl) {
 }
 
 std::vector<Rgba8> read_pixels(int32_t x, int32_t y, int32_t width, int32_t height) {
-    std::vector<Rgba8> pixels((size_t)width * (size_t)height);
+    std::vector<Rgba8> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
     glFinish();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());

@@ -18,13 +18,13 @@ bool x11_of(SDL_Window* window, Display** display, Window* xid) {
     return true;
 }
 
-}  // namespace
-
 int last_x_error;
 int note_x_error(Display*, XErrorEvent* error) {
     last_x_error = error->error_code;
     return 0;
 }
+
+}  // namespace
 
 bool read_window_pixel(SDL_Window* window, int x, int y, uint32_t* rgb) {
     Display* display;
@@ -43,7 +43,7 @@ bool read_window_pixel(SDL_Window* window, int x, int y, uint32_t* rgb) {
                 a.x, a.y, a.width, a.height);
         return false;
     }
-    *rgb = (uint32_t)XGetPixel(image, 0, 0) & 0xFFFFFFu;
+    *rgb = static_cast<uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFFu;
     XDestroyImage(image);
     return true;
 }
@@ -52,7 +52,7 @@ void place_window_on_top(SDL_Window* window, int x, int y, int width, int height
     Display* display;
     Window xid;
     if (!x11_of(window, &display, &xid)) return;
-    XMoveResizeWindow(display, xid, x, y, (unsigned)width, (unsigned)height);
+    XMoveResizeWindow(display, xid, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height));
     XRaiseWindow(display, xid);
     XSync(display, False);
 }
@@ -61,7 +61,7 @@ void resize_window_externally(SDL_Window* window, int width, int height) {
     Display* display;
     Window xid;
     if (!x11_of(window, &display, &xid)) return;
-    XResizeWindow(display, xid, (unsigned)width, (unsigned)height);
+    XResizeWindow(display, xid, static_cast<unsigned>(width), static_cast<unsigned>(height));
     XSync(display, False);
 }
 
@@ -73,7 +73,9 @@ void move_window_externally(SDL_Window* window, int x, int y) {
     XSync(display, False);
 }
 
-static void send_key(Display* display, Window xid, unsigned long keysym, bool shift, bool press) {
+namespace {
+
+void send_key(Display* display, Window xid, unsigned long keysym, bool shift, bool press) {
     XKeyEvent key = {};
     key.type = press ? KeyPress : KeyRelease;
     key.display = display;
@@ -84,12 +86,14 @@ static void send_key(Display* display, Window xid, unsigned long keysym, bool sh
     key.x = key.y = key.x_root = key.y_root = 1;
     key.same_screen = True;
     key.state = shift ? ShiftMask : 0;
-    key.keycode = XKeysymToKeycode(display, (KeySym)keysym);
+    key.keycode = XKeysymToKeycode(display, static_cast<KeySym>(keysym));
     XEvent event;
     event.xkey = key;
     XSendEvent(display, xid, True, press ? KeyPressMask : KeyReleaseMask, &event);
     XSync(display, False);
 }
+
+}  // namespace
 
 void send_key_to_window(SDL_Window* window, unsigned long keysym, bool shift, bool press) {
     Display* display;
@@ -100,7 +104,7 @@ void send_key_to_window(SDL_Window* window, unsigned long keysym, bool shift, bo
 bool send_key_to_x_window(unsigned long xid, unsigned long keysym, bool shift, bool press) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return false;
-    send_key(display, (Window)xid, keysym, shift, press);
+    send_key(display, static_cast<Window>(xid), keysym, shift, press);
     XCloseDisplay(display);
     return true;
 }
@@ -110,12 +114,12 @@ bool request_window_close(unsigned long xid) {
     if (!display) return false;
     XEvent event = {};
     event.xclient.type = ClientMessage;
-    event.xclient.window = (Window)xid;
+    event.xclient.window = static_cast<Window>(xid);
     event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
     event.xclient.format = 32;
-    event.xclient.data.l[0] = (long)XInternAtom(display, "WM_DELETE_WINDOW", False);
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, (Window)xid, False, NoEventMask, &event);
+    XSendEvent(display, static_cast<Window>(xid), False, NoEventMask, &event);
     XSync(display, False);
     XCloseDisplay(display);
     return true;
