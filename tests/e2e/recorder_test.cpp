@@ -19,8 +19,11 @@ TEST(Recorder, ARecordedSessionReplaysToTheSameEnd) {
     session.executable = QUILLET_BINARY_DIR "/tools/recorder/quillet_record";
     session.arguments = {path};
     ASSERT_TRUE(session.start(QUILLET_SOURCE_DIR)) << session.stderr_text();
-    // Pauses long enough for many frames even when llvmpipe shares a busy machine.
-    session.tap("z");
+    // Pauses long enough for many frames even when llvmpipe shares a busy
+    // machine; the first frame loads every asset, so z waits it out and is
+    // held across frames.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    session.tap("z", 300);
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     session.key_down("Left");
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
