@@ -19,14 +19,6 @@
 
 namespace {
 
-void pause_ms(int ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-bool not_black(uint32_t c) {
-    return !is_black(c);
-}
-
 // Puts a file's time stamps back without writing it, which the watcher does
 // not count as a change.
 struct KeepTimes {

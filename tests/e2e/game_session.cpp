@@ -66,6 +66,19 @@ double fraction_where(const Screenshot& shot, int x0, int y0, int x1, int y1,
 bool is_black(uint32_t c) {
     return (c >> 16 & 255) <= 8 && (c >> 8 & 255) <= 8 && (c & 255) <= 8;
 }
+
+bool not_black(uint32_t c) {
+    return !is_black(c);
+}
+
+double title_text_white(const Screenshot& shot) {
+    return fraction_where(shot, 320, 200, 960, 360, is_white);
+}
+
+void pause_ms(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
 bool is_white(uint32_t c) {
     return (c >> 16 & 255) >= 200 && (c >> 8 & 255) >= 200 && (c & 255) >= 200;
 }

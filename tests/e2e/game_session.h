@@ -32,6 +32,11 @@ double fraction_where(const Screenshot& shot, int x0, int y0, int x1, int y1,
                       const std::function<bool(uint32_t)>& test);
 bool is_black(uint32_t rgb);  // every channel at most 8
 bool is_white(uint32_t rgb);  // every channel at least 200
+bool not_black(uint32_t rgb);
+// Share of white in the title's text "Quillet" (x -0.5..0.5, y 0..0.25 of
+// the drawing, in a 1280 x 720 window).
+double title_text_white(const Screenshot& shot);
+void pause_ms(int ms);
 // Share of the pixels in the rectangle that differ between two shots.
 double fraction_changed(const Screenshot& a, const Screenshot& b, int x0, int y0, int x1, int y1);
 // The smallest rectangle holding every pixel that is not black; false if none.

@@ -20,10 +20,6 @@ namespace {
 const char* const IMAGES[] = {"planet.png", "tile_01.png", "heart.png", "heart_container.png", "walker.png"};
 const char* const SOUNDS[] = {"pickup_heart.wav", "jump.wav"};
 
-void pause_ms(int ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
 // A field of /proc/<pid>/status in KiB ("VmRSS", "VmHWM"); -1 if unreadable.
 long status_kib(pid_t pid, const std::string& field) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");

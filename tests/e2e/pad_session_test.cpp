@@ -16,18 +16,6 @@
 
 namespace {
 
-void pause_ms(int ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-bool not_black(uint32_t c) {
-    return !is_black(c);
-}
-
-double title_text_white(const Screenshot& s) {
-    return fraction_where(s, 320, 200, 960, 360, is_white);
-}
-
 // One whole line per write, so the game never acts on half of one.
 void send(const std::string& script, const std::string& line) {
     FILE* file = fopen(script.c_str(), "ab");

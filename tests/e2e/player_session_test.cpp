@@ -18,19 +18,6 @@
 
 namespace {
 
-void pause_ms(int ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-bool not_black(uint32_t c) {
-    return !is_black(c);
-}
-
-// The title's text "Quillet" spans x -0.5..0.5, y 0..0.25 of the drawing.
-double title_text_white(const Screenshot& s) {
-    return fraction_where(s, 320, 200, 960, 360, is_white);
-}
-
 class PlayerSession : public ::testing::Test {
    protected:
     void SetUp() override {

@@ -117,15 +117,6 @@ std::string built_package() {
     return found.find('\n') == std::string::npos ? found : std::string();
 }
 
-// The title's text "Quillet" spans x -0.5..0.5, y 0..0.25 of the drawing.
-double title_text_white(const Screenshot& s) {
-    return fraction_where(s, 320, 200, 960, 360, is_white);
-}
-
-bool not_black(uint32_t c) {
-    return !is_black(c);
-}
-
 // The planet's warm bands in the lower right of the title picture.
 bool warm(uint32_t c) {
     int r = c >> 16 & 255, b = c & 255;
