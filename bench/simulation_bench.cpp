@@ -7,7 +7,7 @@
 //
 // BM_FixedStep/G times one fixed step (the spatial index rebuilt, then
 // run_fixed_step) after G level generations: the first frame generates one,
-// and holding F3 on the title screen adds one more per frame, each adding the
+// and a fresh F3 press on the title screen adds one more per frame, each adding the
 // same pickups and walkers again. G runs 1, 10, 100 and the largest count
 // that stays below the 32,768-record limit, to show that the cost per entity
 // stays flat and that a full store still steps well inside a frame.
@@ -29,12 +29,13 @@ constexpr double FRAME_SECONDS = 1.0 / 60.0;
 PlayedGame game_at_start(int generations) {
     PlayedGame game = start_played_game();
     use_counting_draw(&game);
-    if (generations > 1) {
+    // A debug key acts once per press, so every frame gets a press of its own.
+    for (int g = 1; g < generations; ++g) {
         set_key(&game.input.key_f3, true);
-        for (int g = 1; g < generations; ++g) run_game_frame(&game, FRAME_SECONDS);
+        run_game_frame(&game, FRAME_SECONDS);
         set_key(&game.input.key_f3, false);
-        game.input.key_f3.half_transitions = 0;
     }
+    game.input.key_f3.half_transitions = 0;
     game.state->mode = GameMode_Playing;
     for (int f = 0; f < 60; ++f) run_game_frame(&game, FRAME_SECONDS);
     return game;

@@ -66,12 +66,13 @@ Game start_game(int generations) {
     game.state = (GameState*)game.memory;
     game.services = PlatformServices{count_draw, no_sound, stand_in_image, no_clip};
     frame(&game);
-    if (generations > 1) {
+    // A debug key acts once per press, so every frame gets a press of its own.
+    for (int g = 1; g < generations; ++g) {
         set_button(&game.input.key_f3, true);
-        for (int g = 1; g < generations; ++g) frame(&game);
+        frame(&game);
         set_button(&game.input.key_f3, false);
-        game.input.key_f3.half_transitions = 0;
     }
+    game.input.key_f3.half_transitions = 0;
     game.state->mode = GameMode_Playing;
     for (int f = 0; f < 60; ++f) frame(&game);
     return game;
