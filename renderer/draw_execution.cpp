@@ -1,13 +1,4 @@
-// Draw command execution: one GL upload and draw per command, except for
-// textured quads, which wait in the batch until a Flush, a program switch, a
-// texture change or a full batch. Flat and capsule programs look their
-// locations up by name at each command and switch their attribute arrays on
-// only around their own draw; the textured program keeps its arrays enabled
-// while it is current.
-//
-// Records that would make the renderer read outside its own tables or follow
-// a null pointer (a slot outside 0..31, a missing image or vertex array, a
-// negative vertex count) are ignored rather than trusted.
+// Draw command execution; see draw_execution.h.
 #include "renderer/draw_execution.h"
 
 #include <cmath>

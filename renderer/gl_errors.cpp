@@ -1,6 +1,4 @@
-// Reporting of OpenGL errors after the GL calls that are checked. Only one
-// error is read per check, even when OpenGL holds several: a later check
-// reports the next one.
+// OpenGL error reporting; see gl_errors.h.
 #include "renderer/gl_errors.h"
 
 #include <cstdio>

@@ -1,5 +1,7 @@
 // Reporting of OpenGL errors: one printed line per error found, and the
 // program goes on. Nothing here stops the process or remembers an error.
+// Only one error is read per check, even when OpenGL holds several: a later check
+// reports the next one.
 #pragma once
 
 #include <cstdint>

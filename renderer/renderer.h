@@ -1,5 +1,12 @@
 // The renderer's public face for the platform: set-up on start and on every
 // resize, and the draw service.
+//
+// The first call loads the OpenGL entry points and creates the objects that
+// live as long as the context (the vertex buffer and the 32 texture names);
+// every call points the module at its block, fits the 16:9 drawing area into
+// the window, sets blending and rebuilds the three programs. The textures'
+// contents and the quad batch survive a resize untouched. There is no
+// shutdown: the GL objects go with the context.
 #pragma once
 
 #include <cstdint>

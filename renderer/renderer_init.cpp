@@ -1,11 +1,4 @@
-// Set-up of the renderer on start and after every window resize.
-//
-// The first call loads the OpenGL entry points and creates the objects that
-// live as long as the context (the vertex buffer and the 32 texture names);
-// every call points the module at its block, fits the 16:9 drawing area into
-// the window, sets blending and rebuilds the three programs. The textures'
-// contents and the quad batch survive a resize untouched. There is no
-// shutdown: the GL objects go with the context.
+// Renderer set-up on start and after every resize; see renderer.h.
 #include <cstdio>
 #include <cstdlib>
 #include <type_traits>

@@ -1,9 +1,4 @@
-// Shader texts and program building.
-//
-// The texts are kept byte for byte as the game has always shipped them (a
-// leading empty line, a tab before every line), so that build logs keep
-// their line numbers. A program entry is replaced only once its successor has
-// linked: a failed rebuild leaves the previous program in use.
+// Shader texts and program building; see shader_programs.h.
 #include "renderer/shader_programs.h"
 
 #include <cstdio>

@@ -3,7 +3,12 @@
 //
 // The texts carry no version line, so a desktop OpenGL 2.0 context compiles
 // them as GLSL 1.10; the GL_ES guard only matters to an ES 2.0 compiler. This
-// module does not pick programs for drawing (see draw_execution.cpp).
+// module does not pick programs for drawing (see draw_execution.h).
+//
+// The texts are kept byte for byte as the game has always shipped them (a
+// leading empty line, a tab before every line), so that build logs keep
+// their line numbers. A program entry is replaced only once its successor has
+// linked: a failed rebuild leaves the previous program in use.
 #pragma once
 
 #include <cstdint>
