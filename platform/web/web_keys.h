@@ -8,8 +8,8 @@
 // and lets go of every held button when the page loses the keyboard.
 //
 // Keys are recorded as sources of their buttons (input_sources.h, through the
-// desktop's key_event_to_sources), so a pad read from the browser's Gamepad
-// API can later drive the same buttons beside them by the same rule.
+// desktop's key_event_to_sources), so the pads read from the browser's
+// Gamepad API (web_gamepads) drive the same buttons beside them by one rule.
 #pragma once
 
 #include <cstdint>

@@ -7,7 +7,8 @@
 // the four services and the previous time 1/60 s behind the clock. Then each
 // animation frame acts on F11, measures dt, runs the game and feeds the
 // audio; the browser presents the canvas when the callback returns. When the game returns false
-// the loop stops and the page is told (Module.onGameEnded). The canvas is
+// the loop stops and the page is told (Module.onGameEnded). The pads are
+// read each frame just before the game runs (web_gamepads). The canvas is
 // kept at the size the page gives it times the device pixel ratio, and the
 // renderer refits its 16:9 area on every change. Nothing is freed: the
 // blocks live as long as the page.
@@ -26,6 +27,7 @@
 #include "platform/game_platform.h"
 #include "platform/image_loading.h"
 #include "platform/web/web_audio.h"
+#include "platform/web/web_gamepads.h"
 #include "platform/web/web_keys.h"
 #include "renderer/renderer.h"
 
@@ -133,6 +135,7 @@ EM_BOOL run_frame(double, void* data) {
     // each frame catches them all.
     fit_canvas(p);
     act_on_fullscreen_key(&p->input.key_f11, &p->fullscreen, nullptr, set_canvas_fullscreen);
+    poll_web_gamepads(&p->sources, &p->input);
 
     double now = get_seconds();
     double dt = now - p->previous_time;

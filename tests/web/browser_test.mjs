@@ -59,6 +59,21 @@ window.audioTap = { left: [], right: [] };
 })();
 `;
 
+// A scripted pad in place of the browser's Gamepad API: the test sets
+// testPad's buttons (standard-layout numbers), axes, mapping and whether it
+// is plugged in; each navigator.getGamepads() reports it afresh, a snapshot
+// as browsers give, with an empty slot where it was once unplugged.
+const SCRIPTED_PAD = `
+window.testPad = { plugged: false, mapping: "standard", buttons: new Array(17).fill(false), axes: [0, 0, 0, 0] };
+Object.defineProperty(navigator, "getGamepads", { configurable: true, value: function () {
+  const t = window.testPad;
+  const pad = t.plugged ? { id: "Scripted pad", index: 0, connected: true, mapping: t.mapping,
+    timestamp: performance.now(), axes: t.axes.slice(),
+    buttons: t.buttons.map((down) => ({ pressed: down, touched: down, value: down ? 1 : 0 })) } : null;
+  return [pad, null, null, null];
+} });
+`;
+
 async function openGame(browser, server, { width = 1280, height = 760, beforeLoad = "" } = {}) {
   const page = browser.page;
   await page.open(server.url, { width, height, beforeLoad });
@@ -188,6 +203,74 @@ const cases = {
     const drift = later.reduce((s, m, i) => s + m.reduce((t, v, k) => t + Math.abs(v - stopped[i][k]), 0), 0) / (16 * 9 * 3);
     check(drift < 1, `Left still acts after the page lost focus: the picture moved by ${drift}`);
     await page.key("keyUp", ...KEYS.left);
+  },
+
+  // A scripted pad drives the game as keys do: A (button 0) starts play
+  // from the title, the stick pushed right (axis 0 at 1) walks the player
+  // off its place, and letting go of the stick, or unplugging the pad while
+  // it holds Left, stops the player. A pad not laid out in the standard way
+  // is left alone: its A does not start the game.
+  async gamepad(browser, server) {
+    const page = await openGame(browser, server, { beforeLoad: SCRIPTED_PAD });
+    const view = viewportOf(await canvasBox(page));
+    const titleStrokes = async () =>
+      countPixels(decodePng(await page.screenshot()), TITLE_TEXT(view), ([r, g, b]) => r > 235 && g > 235 && b > 235);
+    const setPad = (change) => page.evaluate(`(() => { ${change}; return 1; })()`);
+    await setPad("testPad.plugged = true; testPad.mapping = ''; testPad.buttons[0] = true");
+    await page.waitFrames(30);
+    check((await titleStrokes()) > 1000, "a pad of unknown layout started the game");
+    await setPad("testPad.buttons[0] = false; testPad.mapping = 'standard'");
+    await page.waitFrames(3);
+    await setPad("testPad.buttons[0] = true");
+    await page.waitFrames(3);
+    await setPad("testPad.buttons[0] = false");
+    await page.waitFrames(60);
+    const titleLeft = await titleStrokes();
+    check(titleLeft < 50, `the title is still shown after A: ${titleLeft} white pixels`);
+
+    const player = part(view, 0.47, 0.6, 0.06, 0.1);
+    const before = decodePng(await page.screenshot());
+    save("pad_before.png", await page.screenshot());
+    const difference = (a, b) => cellMeans(a, player, 4, 4).reduce((sum, m, i) =>
+      sum + m.reduce((s, v, k) => s + Math.abs(v - cellMeans(b, player, 4, 4)[i][k]), 0), 0) / 48;
+    await setPad("testPad.axes[0] = 1");
+    await page.waitFrames(45);
+    await setPad("testPad.axes[0] = 0");
+    await page.waitFrames(5);
+    const png = await page.screenshot();
+    save("pad_walked.png", png);
+    const moved = difference(before, decodePng(png));
+    check(moved > 10, `the stick held right left the player's place as it was: ${moved}`);
+    const changedPixels = (a, b) => {
+      let n = 0;
+      for (let y = view.y; y < view.y + view.height; y++)
+        for (let x = view.x; x < view.x + view.width; x++) {
+          const [p, q] = [pixelAt(a, x, y), pixelAt(b, x, y)];
+          if (Math.abs(p[0] - q[0]) + Math.abs(p[1] - q[1]) + Math.abs(p[2] - q[2]) > 60) n++;
+        }
+      return n;
+    };
+    // The stick let go: nothing moves on.
+    await page.waitFrames(30);
+    const stillWalking = changedPixels(decodePng(png), decodePng(await page.screenshot()));
+    check(stillWalking < 50, `the stick let go still walks: ${stillWalking} pixels changed`);
+    // The pad unplugged while the D-pad holds Left (the player starts from
+    // the right wall, far from the left one): it walks, then stops.
+    await setPad("testPad.buttons[14] = true");
+    await page.waitFrames(8);
+    await setPad("testPad.plugged = false");
+    await page.waitFrames(5);
+    const unplugged = decodePng(await page.screenshot());
+    await page.waitFrames(30);
+    const unpluggedPng = await page.screenshot();
+    save("pad_unplugged.png", unpluggedPng);
+    const after = decodePng(unpluggedPng);
+    const walkedLeft = changedPixels(decodePng(png), unplugged);
+    check(walkedLeft > 500, `the D-pad's Left did not move the player: ${walkedLeft} pixels changed`);
+    const stillGoing = changedPixels(unplugged, after);
+    check(stillGoing < 50, `Left still acts after the pad was unplugged: ${stillGoing} pixels changed`);
+    const errors = page.console.filter((m) => m.type === "error" || m.type === "assert").map((m) => m.text);
+    check(errors.length === 0 && page.errors.length === 0, `errors: ${JSON.stringify([...errors, ...page.errors])}`);
   },
 
   // F5 reloads the images and sounds from the packaged files (damaged here,
