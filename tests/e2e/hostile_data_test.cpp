@@ -153,6 +153,11 @@ TEST_F(HostileData, ATwoGibSparseSoundIsRefusedWithoutBeingRead) {
 // F3 and F5 held on the title act once each: no level is generated, and no
 // set of pictures loaded, on every frame.
 TEST_F(HostileData, F3AndF5HeldOnTheTitleLeaveMemoryFlatAndTheGameRunning) {
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer keeps every freed block (the GL driver frees some each
+    // frame) in its quarantine, so resident memory climbs whatever the game does.
+    GTEST_SKIP() << "resident memory says nothing under AddressSanitizer";
+#endif
     ASSERT_TRUE(session.start(QUILLET_SOURCE_DIR)) << session.stderr_text();
     pid_t game = session.game;
     pause_ms(1000);
