@@ -19,6 +19,7 @@
 #include "game/game_state.h"
 #include "game/spatial_index.h"
 #include "platform/game_platform.h"
+#include "tools/scripted_play/key_script.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ uint64_t drawn_commands;
 uint8_t image_pixels[64 * 64 * 4];
 
 void count_draw(const DrawCommand*, int32_t count) {
-    drawn_commands += (uint64_t)count;
+    drawn_commands += static_cast<uint64_t>(count);
 }
 void no_sound(const SoundClip*) {}
 LoadedImage stand_in_image(const char*) {
@@ -43,13 +44,6 @@ struct Game {
     PlatformServices services;
 };
 
-void set_button(ButtonState* button, bool down) {
-    if (button->ended_down != down) {
-        button->ended_down = down;
-        button->half_transitions += 1;
-    }
-}
-
 bool frame(Game* game) {
     return game_update_and_render(game->memory, GAME_MEMORY_SIZE, 1.0 / 60.0, &game->input, &game->services);
 }
@@ -58,19 +52,19 @@ bool frame(Game* game) {
 Game start_game(int generations) {
     Game game;
     memset(&game, 0, sizeof game);
-    game.memory = (GameMemory*)calloc(1, GAME_MEMORY_SIZE);
+    game.memory = static_cast<GameMemory*>(calloc(1, GAME_MEMORY_SIZE));
     if (!game.memory) {
         fprintf(stderr, "out of memory\n");
         exit(1);
     }
-    game.state = (GameState*)game.memory;
+    game.state = reinterpret_cast<GameState*>(game.memory);
     game.services = PlatformServices{count_draw, no_sound, stand_in_image, no_clip};
     frame(&game);
     // A debug key acts once per press, so every frame gets a press of its own.
     for (int g = 1; g < generations; ++g) {
-        set_button(&game.input.key_f3, true);
+        set_key(&game.input.key_f3, true);
         frame(&game);
-        set_button(&game.input.key_f3, false);
+        set_key(&game.input.key_f3, false);
     }
     game.input.key_f3.half_transitions = 0;
     game.state->mode = GameMode_Playing;
@@ -87,7 +81,7 @@ double fastest_microseconds(Work work) {
         for (uint64_t i = 0; i < per_batch; ++i) work();
         double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         if (seconds > 0.05) {
-            per_batch = (uint64_t)((double)per_batch * 0.2 / seconds) + 1;
+            per_batch = static_cast<uint64_t>(static_cast<double>(per_batch) * 0.2 / seconds) + 1;
             break;
         }
         per_batch *= 2;
@@ -97,7 +91,7 @@ double fastest_microseconds(Work work) {
         Clock::time_point start = Clock::now();
         for (uint64_t i = 0; i < per_batch; ++i) work();
         double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        if (seconds / (double)per_batch < best) best = seconds / (double)per_batch;
+        if (seconds / static_cast<double>(per_batch) < best) best = seconds / static_cast<double>(per_batch);
     }
     return best * 1e6;
 }
@@ -106,8 +100,8 @@ double fastest_microseconds(Work work) {
 
 int main() {
     static Game at_start = start_game(1);
-    const int per_generation = (int)at_start.state->entity_count - 3;
-    const int most = per_generation > 0 ? (int)(MAX_ENTITIES - 3) / per_generation : 1;
+    const int per_generation = static_cast<int>(at_start.state->entity_count) - 3;
+    const int most = per_generation > 0 ? static_cast<int>(MAX_ENTITIES - 3) / per_generation : 1;
     static Game full = start_game(most);
 
     double whole_frame = fastest_microseconds([] { frame(&at_start); });

@@ -18,10 +18,7 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
 echo "== WebAssembly beside native"
 echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
-# The same flags as the Release library it links.
-c++ -O3 -DNDEBUG -std=c++17 -ffp-contract=off -I. bench/wasm_native_timing.cpp "$BUILD/libquillet_game.a" \
-  -o "$OUT/timing_native"
-"$OUT/timing_native" | sed 's/^/native /' | tee "$OUT/times.txt"
+"$BUILD/bench/quillet_bench_timing" | sed 's/^/native /' | tee "$OUT/times.txt"
 node "$WEB/node/quillet_timing.js" | sed 's/^/wasm /' | tee -a "$OUT/times.txt"
 node bench/web_startup.mjs "$WEB" "$RUNS" | tee -a "$OUT/times.txt"
 "$BUILD/bench/quillet_bench_startup" "$RUNS" "$PWD/$BUILD/bench/libquillet_first_swap_probe.so" \
