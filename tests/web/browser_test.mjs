@@ -1,19 +1,29 @@
-// The browser build in a real headless Chromium, one case per run:
+// The browser build in real browsers, one case in one engine per run:
 //
-//   node browser_test.mjs WEB_BUILD_DIR CASE [OUTPUT_DIR]
+//   node browser_test.mjs WEB_BUILD_DIR ENGINE CASE [OUTPUT_DIR]
+//   node browser_test.mjs --list      (one "ENGINE CASE" line per test)
 //
 // Each case serves the built page from 127.0.0.1, opens it in a fresh
-// browser and checks from outside the game what a player would see and hear:
-// the console, screenshots read pixel by pixel, the page's scroll position
-// and a tap on its Web Audio graph. Exit status 0 when the case holds.
+// browser (chromium, firefox or webkit: browsers.mjs) and checks from outside
+// the game what a player would see and hear: the console, screenshots read
+// pixel by pixel, the page's scroll position and a tap on its Web Audio
+// graph. Exit status 0 when the case holds. A case runs in every engine
+// unless it is written as needs([engines], case): CTest's list comes from
+// --list, so a case is added here and nowhere else.
 import { readFileSync, writeFileSync, mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
-import { Browser, KEYS } from "./devtools_pipe.mjs";
+import { ENGINES, KEYS, launch } from "./browsers.mjs";
 import { serveFolder } from "./static_server.mjs";
 import { decodePng, pixelAt } from "./png_pixels.mjs";
 
-const [webDir, caseName, outputDir] = process.argv.slice(2);
+const [webDir, engine, caseName, outputDir] = process.argv.slice(2);
 const SOURCE_DIR = resolve(new URL("../..", import.meta.url).pathname);
+
+// A case only some engines can run (say why beside it, and in the README).
+function needs(engines, run) {
+  run.engines = engines;
+  return run;
+}
 
 function check(condition, message) {
   if (!condition) throw new Error(message);
@@ -132,7 +142,7 @@ const TITLE_TEXT = (view) => part(view, 0.22, 0.25, 0.56, 0.27);
 function save(name, png) {
   if (!outputDir) return;
   mkdirSync(outputDir, { recursive: true });
-  writeFileSync(join(outputDir, name), png);
+  writeFileSync(join(outputDir, `${engine}_${name}`), png);
 }
 
 const cases = {
@@ -385,12 +395,18 @@ const cases = {
         check(lit === 0, `${width}x${height}: ${lit} lit pixels in a bar`);
       }
     }
-    await page.send("Emulation.setDeviceMetricsOverride", { width: 800, height: 500, deviceScaleFactor: 2, mobile: false });
+  },
+
+  // Two device pixels per CSS pixel: the canvas is backed in device pixels.
+  // WebKit: classic WebDriver cannot set the pixel ratio.
+  pixel_ratio: needs(["chromium", "firefox"], async (browser, server) => {
+    const page = await openGame(browser, server);
+    await page.resize(800, 500, 2);
     await page.waitFrames(10);
     const dense = await canvasBox(page);
     check(dense.pixelWidth === Math.round(dense.width * 2) && dense.pixelHeight === Math.round(dense.height * 2),
       `device pixel ratio 2: canvas ${dense.pixelWidth}x${dense.pixelHeight} for ${dense.width}x${dense.height}`);
-  },
+  }),
 
   // Escape ends the game loop; the page says so and nothing moves after.
   async escape(browser, server) {
@@ -411,18 +427,23 @@ const cases = {
   },
 };
 
-if (!cases[caseName]) {
-  console.error(`usage: browser_test.mjs WEB_BUILD_DIR (${Object.keys(cases).join("|")}) [OUTPUT_DIR]`);
+const runsIn = (name) => cases[name].engines || ENGINES;
+if (webDir === "--list") {
+  for (const name of Object.keys(cases)) for (const e of runsIn(name)) console.log(`${e} ${name}`);
+  process.exit(0);
+}
+if (!cases[caseName] || !runsIn(caseName).includes(engine)) {
+  console.error(`usage: browser_test.mjs WEB_BUILD_DIR ENGINE CASE [OUTPUT_DIR], or --list (see --list for the pairs)`);
   process.exit(2);
 }
 const server = await serveFolder(resolve(webDir));
-const browser = await Browser.launch();
+const browser = await launch(engine);
 let status = 0;
 try {
   await cases[caseName](browser, server);
-  console.log(`${caseName}: passed`);
+  console.log(`${engine} ${caseName}: passed`);
 } catch (error) {
-  console.error(`${caseName}: ${error.message}`);
+  console.error(`${engine} ${caseName}: ${error.message}`);
   const tail = browser.page.console.slice(-20).map((m) => `  console.${m.type}: ${m.text}`).join("\n");
   if (tail) console.error(tail);
   status = 1;

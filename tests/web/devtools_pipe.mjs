@@ -3,9 +3,10 @@
 // commands on descriptor 3, replies and events on 4), opens one page and
 // offers the few commands the browser tests need. No package beyond Node.
 import { spawn } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { makeScratch } from "./scratch.mjs";
+import { FRAME_COUNTER, KEYS, addPageHelpers } from "./page_helpers.mjs";
+
+export { KEYS };
 
 const CHROMIUM = process.env.QUILLET_CHROMIUM || "/usr/bin/chromium";
 
@@ -36,11 +37,12 @@ function chromiumFlags(profile, width, height) {
 }
 
 export class Browser {
-  static async launch({ width = 1280, height = 720 } = {}) {
+  static async launch({ width = 1280, height = 720, env = {} } = {}) {
     const browser = new Browser();
-    browser.profile = mkdtempSync(join(tmpdir(), "quillet-chromium-"));
-    browser.process = spawn(CHROMIUM, chromiumFlags(browser.profile, width, height), {
+    browser.scratch = makeScratch("chromium");
+    browser.process = spawn(CHROMIUM, chromiumFlags(browser.scratch.profile, width, height), {
       stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"],
+      env: { ...process.env, ...browser.scratch.env, ...env },
       // A process group of its own, so close() can end its helpers too.
       detached: true,
     });
@@ -103,12 +105,7 @@ export class Browser {
     } catch (e) {
       // The group is already empty.
     }
-    // Helper processes may still be writing to the profile for a moment.
-    try {
-      rmSync(this.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
-    } catch (e) {
-      console.error(`left ${this.profile}: ${e.message}`);
-    }
+    this.scratch.remove();
   }
 }
 
@@ -117,6 +114,7 @@ export class Page {
   constructor(browser, sessionId) {
     this.browser = browser;
     this.sessionId = sessionId;
+    this.engine = "chromium";
     this.console = []; // {type, text}
     this.errors = []; // texts of uncaught exceptions and error log entries
     browser.listeners.push((message) => {
@@ -132,6 +130,7 @@ export class Page {
         this.errors.push(`log: ${p.entry.text} ${p.entry.url || ""}`);
       }
     });
+    addPageHelpers(this);
   }
 
   send(method, params = {}) {
@@ -143,41 +142,19 @@ export class Page {
     await this.send("Runtime.enable");
     await this.send("Log.enable");
     if (width && height) await this.resize(width, height);
-    const counter = "window.testFrames = 0; (function tick() { window.testFrames++; requestAnimationFrame(tick); })();";
-    await this.send("Page.addScriptToEvaluateOnNewDocument", { source: counter + (beforeLoad || "") });
+    await this.send("Page.addScriptToEvaluateOnNewDocument", { source: `${FRAME_COUNTER}\n${beforeLoad || ""}` });
     await this.send("Page.navigate", { url });
   }
 
-  async resize(width, height) {
-    await this.send("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor: 1, mobile: false });
+  // The viewport in CSS pixels and, where asked, device pixels per CSS pixel.
+  async resize(width, height, devicePixelRatio = 1) {
+    await this.send("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor: devicePixelRatio, mobile: false });
   }
 
   async evaluate(expression) {
     const reply = await this.send("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true });
     if (reply.exceptionDetails) throw new Error(`evaluate ${expression}: ${reply.exceptionDetails.text}`);
     return reply.result.value;
-  }
-
-  // Polls until the expression is truthy; fails with what after the limit
-  // (a limit against a hung page, never a measurement).
-  async waitFor(expression, what, seconds = 60) {
-    const until = Date.now() + seconds * 1000;
-    for (;;) {
-      if (await this.evaluate(expression)) return;
-      if (Date.now() > until) throw new Error(`timed out waiting for ${what}`);
-      await new Promise((r) => setTimeout(r, 50));
-    }
-  }
-
-  // Animation frames the page has had since it loaded (counted by the
-  // script open() adds); the game runs one per animation frame.
-  async frames() {
-    return this.evaluate("window.testFrames");
-  }
-
-  async waitFrames(count) {
-    const target = (await this.frames()) + count;
-    await this.waitFor(`window.testFrames >= ${target}`, `${count} frames`);
   }
 
   // Keys as the browser's own input pipeline delivers them (trusted events,
@@ -192,10 +169,10 @@ export class Page {
     });
   }
 
-  async press(key, code, keyCode, framesHeld = 3) {
-    await this.key("rawKeyDown", key, code, keyCode);
-    await this.waitFrames(framesHeld);
-    await this.key("keyUp", key, code, keyCode);
+  // Down and up in one batch: both sent before either is answered, so no
+  // frame falls between them.
+  async tap(key, code, keyCode) {
+    await Promise.all([this.key("rawKeyDown", key, code, keyCode), this.key("keyUp", key, code, keyCode)]);
   }
 
   async screenshot() {
@@ -203,16 +180,3 @@ export class Page {
     return Buffer.from(data, "base64");
   }
 }
-
-export const KEYS = {
-  z: ["z", "KeyZ", 90],
-  right: ["ArrowRight", "ArrowRight", 39],
-  left: ["ArrowLeft", "ArrowLeft", 37],
-  down: ["ArrowDown", "ArrowDown", 40],
-  up: ["ArrowUp", "ArrowUp", 38],
-  space: [" ", "Space", 32],
-  escape: ["Escape", "Escape", 27],
-  f3: ["F3", "F3", 114],
-  f5: ["F5", "F5", 116],
-  f11: ["F11", "F11", 122],
-};

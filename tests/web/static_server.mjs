@@ -1,4 +1,7 @@
-// Serves a folder on 127.0.0.1 only, at a port the system picks.
+// Serves a folder on 127.0.0.1 only, at a port the system picks. A script
+// set with setPreload is written into every HTML page served, as the first
+// thing in its head: for a browser whose protocol cannot run a script before
+// the page's own (classic WebDriver).
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { extname, join, normalize } from "node:path";
@@ -11,6 +14,20 @@ const TYPES = {
   ".png": "image/png",
 };
 
+let preload = "";
+export function setPreload(script) {
+  preload = script;
+}
+
+function withPreload(html) {
+  if (!preload) return html;
+  const tag = `<script>${preload.replace(/<\/script/gi, "<\\/script")}</script>`;
+  const text = html.toString("utf8");
+  const head = /<head[^>]*>/i.exec(text);
+  const at = head ? head.index + head[0].length : 0;
+  return Buffer.from(text.slice(0, at) + tag + text.slice(at), "utf8");
+}
+
 export async function serveFolder(folder) {
   const server = createServer(async (request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
@@ -20,7 +37,8 @@ export async function serveFolder(folder) {
       return;
     }
     try {
-      const body = await readFile(file);
+      let body = await readFile(file);
+      if (extname(file) === ".html") body = withPreload(body);
       response.writeHead(200, { "Content-Type": TYPES[extname(file)] || "application/octet-stream" });
       response.end(body);
     } catch (e) {
