@@ -159,11 +159,12 @@ export class Page {
 
   // Keys as the browser's own input pipeline delivers them (trusted events,
   // a user gesture), so the page's default actions would apply too.
-  async key(type, key, code, keyCode) {
+  async key(type, key, code, keyCode, modifiers = 0) {
     await this.send("Input.dispatchKeyEvent", {
       type,
       key,
       code,
+      modifiers,
       windowsVirtualKeyCode: keyCode,
       nativeVirtualKeyCode: keyCode,
     });
@@ -173,6 +174,19 @@ export class Page {
   // frame falls between them.
   async tap(key, code, keyCode) {
     await Promise.all([this.key("rawKeyDown", key, code, keyCode), this.key("keyUp", key, code, keyCode)]);
+  }
+
+  // The modifier (a KEYS entry: control, alt, shift, meta) held around a tap
+  // of the key, in one batch; the protocol wants the modifier's bit on each
+  // event as well.
+  async chord(modifier, key, code, keyCode) {
+    const bit = { Alt: 1, Control: 2, Meta: 4, Shift: 8 }[modifier[0]];
+    await Promise.all([
+      this.key("rawKeyDown", ...modifier, bit),
+      this.key("rawKeyDown", key, code, keyCode, bit),
+      this.key("keyUp", key, code, keyCode, bit),
+      this.key("keyUp", ...modifier, 0),
+    ]);
   }
 
   async screenshot() {

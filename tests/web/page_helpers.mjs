@@ -11,7 +11,7 @@ export const FRAME_COUNTER =
 export function addPageHelpers(page) {
   // Polls until the expression is truthy; fails with what after the limit
   // (a limit against a hung page, never a measurement).
-  page.waitFor = async (expression, what, seconds = 60) => {
+  page.waitFor = async (expression, what, seconds = 120) => {
     const until = Date.now() + seconds * 1000;
     for (;;) {
       if (await page.evaluate(expression)) return;
@@ -59,13 +59,16 @@ export function webDriverKey(key) {
 }
 
 // Key actions for WebDriver (BiDi and classic share the shape): "rawKeyDown"
-// or "keyDown" presses, "keyUp" lets go, "tap" is both in one batch.
-export function keyActions(type, key) {
+// or "keyDown" presses, "keyUp" lets go, "tap" is both in one batch, and a
+// chord holds the modifier (Control, Alt, Shift, Meta) around a tap.
+export function keyActions(type, key, modifier) {
   const value = webDriverKey(key);
-  const steps =
-    type === "tap"
-      ? [{ type: "keyDown", value }, { type: "keyUp", value }]
-      : [{ type: type === "keyUp" ? "keyUp" : "keyDown", value }];
+  let steps = [{ type: type === "keyUp" ? "keyUp" : "keyDown", value }];
+  if (type === "tap" || type === "chord") steps = [{ type: "keyDown", value }, { type: "keyUp", value }];
+  if (type === "chord") {
+    const held = webDriverKey(modifier);
+    steps = [{ type: "keyDown", value: held }, ...steps, { type: "keyUp", value: held }];
+  }
   return [{ type: "key", id: "keyboard", actions: steps }];
 }
 
@@ -87,4 +90,10 @@ export const KEYS = {
   f4: ["F4", "F4", 115],
   f5: ["F5", "F5", 116],
   f11: ["F11", "F11", 122],
+  r: ["r", "KeyR", 82],
+  // Modifiers, for page.chord(KEYS.control, ...KEYS.r).
+  control: ["Control", "ControlLeft", 17],
+  alt: ["Alt", "AltLeft", 18],
+  shift: ["Shift", "ShiftLeft", 16],
+  meta: ["Meta", "MetaLeft", 91],
 };

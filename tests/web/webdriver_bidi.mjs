@@ -1,14 +1,16 @@
 // A small WebDriver BiDi client of our own for Firefox: starts Debian's
 // firefox-esr in a window on a private Xvfb screen (headless Firefox offers
 // no WebGL here) with a fresh profile and --remote-debugging-port 0, reads
-// the port it prints, and speaks BiDi over a WebSocket. Key actions arrive
-// in the page as trusted events. No package beyond Node.
+// the port it prints, and speaks BiDi over a WebSocket. Its sound goes to a
+// private PulseAudio null sink. Key actions arrive in the page as trusted
+// events. No package beyond Node.
 import { spawn } from "node:child_process";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { connectWebSocket } from "./websocket_client.mjs";
 import { startDisplay } from "./virtual_display.mjs";
 import { makeScratch } from "./scratch.mjs";
+import { startSoundOutput } from "./sound_output.mjs";
 import { FRAME_COUNTER, addPageHelpers, keyActions } from "./page_helpers.mjs";
 
 const FIREFOX = process.env.QUILLET_FIREFOX || "/usr/bin/firefox-esr";
@@ -33,10 +35,22 @@ const PREFERENCES = {
 };
 
 export class Browser {
-  static async launch({ width = 1280, height = 720, env = {} } = {}) {
+  static async launch(options = {}) {
     const browser = new Browser();
+    try {
+      await browser.start(options);
+    } catch (error) {
+      await browser.close();
+      throw error;
+    }
+    return browser;
+  }
+
+  async start({ width = 1280, height = 720, env = {} }) {
+    const browser = this;
     browser.scratch = makeScratch("firefox");
     browser.screen = await startDisplay();
+    browser.sound = await startSoundOutput(browser.scratch);
     writeFileSync(
       join(browser.scratch.profile, "user.js"),
       Object.entries(PREFERENCES).map(([k, v]) => `user_pref(${JSON.stringify(k)}, ${JSON.stringify(v)});\n`).join(""),
@@ -47,7 +61,14 @@ export class Browser {
        "-width", String(width), "-height", String(height + 100), "about:blank"],
       {
         stdio: ["ignore", "ignore", "pipe"],
-        env: { ...process.env, ...browser.scratch.env, DISPLAY: browser.screen.display, MOZ_CRASHREPORTER_DISABLE: "1", ...env },
+        env: {
+          ...process.env,
+          ...browser.scratch.env,
+          ...browser.sound.env,
+          DISPLAY: browser.screen.display,
+          MOZ_CRASHREPORTER_DISABLE: "1",
+          ...env,
+        },
         detached: true,
       },
     );
@@ -69,7 +90,6 @@ export class Browser {
     const { contexts } = await browser.send("browsingContext.getTree", {});
     browser.page = new Page(browser, contexts[0].context);
     await browser.send("session.subscribe", { events: ["log.entryAdded"] });
-    return browser;
   }
 
   dispatch(message) {
@@ -92,22 +112,28 @@ export class Browser {
     });
   }
 
+  // Ends whatever launch got to start.
   async close() {
-    try {
-      await Promise.race([this.send("browser.close"), new Promise((r) => setTimeout(r, 5000))]);
-    } catch (e) {
-      // Already gone.
+    if (this.socket) {
+      try {
+        await Promise.race([this.send("browser.close"), new Promise((r) => setTimeout(r, 5000))]);
+      } catch (e) {
+        // Already gone.
+      }
     }
-    await Promise.race([this.exited, new Promise((r) => setTimeout(r, 5000))]);
-    try {
-      process.kill(-this.process.pid, "SIGKILL");
-    } catch (e) {
-      // The group is already empty.
+    if (this.process) {
+      await Promise.race([this.exited, new Promise((r) => setTimeout(r, 5000))]);
+      try {
+        process.kill(-this.process.pid, "SIGKILL");
+      } catch (e) {
+        // The group is already empty.
+      }
+      await this.exited;
     }
-    await this.exited;
-    await this.socket.close();
-    await this.screen.close();
-    this.scratch.remove();
+    if (this.socket) await this.socket.close();
+    if (this.sound) await this.sound.close();
+    if (this.screen) await this.screen.close();
+    if (this.scratch) this.scratch.remove();
   }
 }
 
@@ -172,6 +198,11 @@ export class Page {
   // Down and up in one batch of input: no frame can fall between them.
   async tap(key) {
     await this.key("tap", key);
+  }
+
+  // The modifier held around a tap of the key, in one batch.
+  async chord(modifier, key) {
+    await this.send("input.performActions", { context: this.context, actions: keyActions("chord", key, modifier[0]) });
   }
 
   async screenshot() {

@@ -1,7 +1,8 @@
 // A small classic WebDriver (HTTP) client of our own for WebKit: starts
 // Debian's WebKitWebDriver on a private Xvfb screen, which opens the
 // MiniBrowser that libwebkit2gtk-4.1-0 ships in automation mode, and drives
-// it with fetch. Key actions arrive in the page as trusted events.
+// it with fetch; its sound goes to a private PulseAudio null sink. Key
+// actions arrive in the page as trusted events.
 //
 // Classic WebDriver has neither a script that runs before the page's own nor
 // a console feed, so the test server writes the frame counter, a console
@@ -11,6 +12,7 @@ import { spawn, execFileSync } from "node:child_process";
 import { createServer } from "node:net";
 import { startDisplay } from "./virtual_display.mjs";
 import { makeScratch } from "./scratch.mjs";
+import { startSoundOutput } from "./sound_output.mjs";
 import { FRAME_COUNTER, addPageHelpers, keyActions } from "./page_helpers.mjs";
 import { setPreload } from "./static_server.mjs";
 
@@ -52,15 +54,27 @@ async function freePort() {
 }
 
 export class Browser {
-  static async launch({ width = 1280, height = 720, env = {} } = {}) {
+  static async launch(options = {}) {
     const browser = new Browser();
+    try {
+      await browser.start(options);
+    } catch (error) {
+      await browser.close();
+      throw error;
+    }
+    return browser;
+  }
+
+  async start({ width = 1280, height = 720, env = {} }) {
+    const browser = this;
     browser.scratch = makeScratch("webkit");
     browser.screen = await startDisplay();
+    browser.sound = await startSoundOutput(browser.scratch);
     const port = await freePort();
     browser.base = `http://127.0.0.1:${port}`;
     browser.process = spawn(DRIVER, [`--port=${port}`, "--host=127.0.0.1"], {
       stdio: ["ignore", "pipe", "pipe"],
-      env: { ...process.env, ...browser.scratch.env, DISPLAY: browser.screen.display, ...env },
+      env: { ...process.env, ...browser.scratch.env, ...browser.sound.env, DISPLAY: browser.screen.display, ...env },
       detached: true,
     });
     browser.output = "";
@@ -81,7 +95,6 @@ export class Browser {
     await browser.request("POST", `${browser.session}/timeouts`, { script: 600000, pageLoad: 300000 });
     browser.page = new Page(browser);
     await browser.page.resize(width, height);
-    return browser;
   }
 
   async request(method, path, body) {
@@ -95,6 +108,7 @@ export class Browser {
     return value;
   }
 
+  // Ends whatever launch got to start.
   async close() {
     if (this.session) {
       try {
@@ -103,14 +117,17 @@ export class Browser {
         // Already gone.
       }
     }
-    try {
-      process.kill(-this.process.pid, "SIGKILL");
-    } catch (e) {
-      // The group is already empty.
+    if (this.process) {
+      try {
+        process.kill(-this.process.pid, "SIGKILL");
+      } catch (e) {
+        // The group is already empty.
+      }
+      await this.exited;
     }
-    await this.exited;
-    await this.screen.close();
-    this.scratch.remove();
+    if (this.sound) await this.sound.close();
+    if (this.screen) await this.screen.close();
+    if (this.scratch) this.scratch.remove();
   }
 }
 
@@ -173,6 +190,11 @@ export class Page {
 
   async tap(key) {
     await this.key("tap", key);
+  }
+
+  // The modifier held around a tap of the key, in one batch.
+  async chord(modifier, key) {
+    await this.request("POST", "/actions", { actions: keyActions("chord", key, modifier[0]) });
   }
 
   async screenshot() {
