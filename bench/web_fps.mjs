@@ -5,7 +5,10 @@
 //
 //   node bench/web_fps.mjs WEB_BUILD_DIR SECONDS ENGINE...
 //
-// Prints "web_fps ENGINE SCENE FPS CALLBACK_MEDIAN_MS CALLBACK_P95_MS FRAMES LOAD1".
+// Prints "web_fps ENGINE SCENE FPS CALLBACK_MEAN_MS CALLBACK_MEDIAN_MS
+// CALLBACK_P95_MS FRAMES LOAD1". The mean is the figure to compare: WebKit
+// gives pages a clock in whole milliseconds, whose medians of a short
+// callback are 0 or 1, while the mean of many rounded times stays true.
 import { readFileSync } from "node:fs";
 import { dirname, resolve } from "node:path";
 import { KEYS, launch } from "../tests/web/browsers.mjs";
@@ -44,14 +47,16 @@ const MEASURE = `(async () => {
   const fps = ((window.testFrames - frames) * 1000) / (performance.now() - start);
   const times = window.benchFrames.slice().sort((a, b) => a - b);
   const at = (q) => times[Math.min(times.length - 1, Math.floor(q * times.length))];
-  return { fps, median: at(0.5), p95: at(0.95), frames: times.length };
+  const mean = times.reduce((sum, t) => sum + t, 0) / times.length;
+  return { fps, mean, median: at(0.5), p95: at(0.95), frames: times.length };
 })()`;
 
 const load = () => readFileSync("/proc/loadavg", "utf8").split(" ")[0];
 
 async function measure(page, engine, scene) {
   const m = await page.evaluate(MEASURE);
-  console.log(`web_fps ${engine} ${scene} ${m.fps.toFixed(1)} ${m.median.toFixed(2)} ${m.p95.toFixed(2)} ${m.frames} ${load()}`);
+  const ms = (t) => t.toFixed(2);
+  console.log(`web_fps ${engine} ${scene} ${m.fps.toFixed(1)} ${ms(m.mean)} ${ms(m.median)} ${ms(m.p95)} ${m.frames} ${load()}`);
 }
 
 const game = await serveFolder(resolve(webDir));

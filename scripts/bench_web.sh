@@ -61,22 +61,22 @@ echo "== Frames in the browsers, beside a page that only clears its canvas (1280
 node bench/web_fps.mjs "$WEB" "$FPS_SECONDS" $FPS_ENGINES | tee "$OUT/fps.txt"
 echo
 awk '
-  $1 == "web_fps" { fps[$2, $3] = $4; median[$2, $3] = $5; p95[$2, $3] = $6; load[$2, $3] = $8; if (!seen[$2]++) order[++n] = $2 }
+  $1 == "web_fps" { fps[$2, $3] = $4; mean[$2, $3] = $5; p95[$2, $3] = $7; load[$2, $3] = $9; if (!seen[$2]++) order[++n] = $2 }
   END {
     printf "| %-26s | %9s | %9s | %6s | %18s | %18s | %11s |\n", "Browser, scene", "game fps", "floor fps", "ratio",
       "game callback ms", "floor callback ms", "load (game)"
     printf "|%s|%s|%s|%s|%s|%s|%s|\n", "----------------------------", "-----------", "-----------", "--------",
-      "--------------------", "--------------------", "-------------"
+      "------------------------", "------------------------", "-------------"
     names["chromium"] = "Chromium"; names["firefox"] = "Firefox"; names["webkit"] = "WebKit"
     for (i = 1; i <= n; ++i) {
       e = order[i]
       for (s = 1; s <= 2; ++s) {
         scene = s == 1 ? "title" : "playing"
-        printf "| %-26s | %9.1f | %9.1f | %6.2f | %8.2f (p95 %5.1f) | %8.2f (p95 %5.1f) | %11s |\n", names[e] ", " scene,
-          fps[e, scene], fps[e, "floor"], fps[e, scene] / fps[e, "floor"], median[e, scene], p95[e, scene],
-          median[e, "floor"], p95[e, "floor"], load[e, scene]
+        printf "| %-26s | %9.1f | %9.1f | %6.2f | %8.2f (p95 %7.1f) | %8.2f (p95 %7.1f) | %11s |\n", names[e] ", " scene,
+          fps[e, scene], fps[e, "floor"], fps[e, scene] / fps[e, "floor"], mean[e, scene], p95[e, scene],
+          mean[e, "floor"], p95[e, "floor"], load[e, scene]
       }
     }
   }' "$OUT/fps.txt"
-echo "(callback ms: the page's animation-frame callbacks per frame, median and 95th percentile;"
+echo "(callback ms: the page's animation-frame callbacks per frame, mean and 95th percentile;"
 echo " load: the one-minute load average when the row was measured; floor measured just before, in the same browser)"

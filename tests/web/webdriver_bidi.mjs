@@ -16,7 +16,9 @@ import { FRAME_COUNTER, addPageHelpers, keyActions } from "./page_helpers.mjs";
 const FIREFOX = process.env.QUILLET_FIREFOX || "/usr/bin/firefox-esr";
 
 // Nothing fetched from the network, no first-run pages, no dialogs; one CSS
-// pixel per device pixel; fullscreen without its animation.
+// pixel per device pixel; fullscreen without its animation; the page's clock
+// unrounded (Firefox rounds performance.now() to 1 ms otherwise), so frame
+// times can be measured.
 const PREFERENCES = {
   "app.update.disabledForTesting": true,
   "browser.shell.checkDefaultBrowser": false,
@@ -32,6 +34,7 @@ const PREFERENCES = {
   "full-screen-api.transition-duration.enter": "0 0",
   "full-screen-api.transition-duration.leave": "0 0",
   "full-screen-api.warning.timeout": 0,
+  "privacy.reduceTimerPrecision": false,
 };
 
 export class Browser {
