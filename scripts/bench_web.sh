@@ -63,7 +63,7 @@ echo
 awk '
   $1 == "web_fps" { fps[$2, $3] = $4; mean[$2, $3] = $5; p95[$2, $3] = $7; load[$2, $3] = $9; if (!seen[$2]++) order[++n] = $2 }
   END {
-    printf "| %-26s | %9s | %9s | %6s | %18s | %18s | %11s |\n", "Browser, scene", "game fps", "floor fps", "ratio",
+    printf "| %-26s | %9s | %9s | %6s | %22s | %22s | %11s |\n", "Browser, scene", "game fps", "floor fps", "ratio",
       "game callback ms", "floor callback ms", "load (game)"
     printf "|%s|%s|%s|%s|%s|%s|%s|\n", "----------------------------", "-----------", "-----------", "--------",
       "------------------------", "------------------------", "-------------"
