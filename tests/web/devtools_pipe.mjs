@@ -142,7 +142,12 @@ export class Page {
     await this.send("Runtime.enable");
     await this.send("Log.enable");
     if (width && height) await this.resize(width, height);
-    await this.send("Page.addScriptToEvaluateOnNewDocument", { source: `${FRAME_COUNTER}\n${beforeLoad || ""}` });
+    // One page's script at a time: a second open must not count frames twice.
+    if (this.preload) await this.send("Page.removeScriptToEvaluateOnNewDocument", { identifier: this.preload });
+    const { identifier } = await this.send("Page.addScriptToEvaluateOnNewDocument", {
+      source: `${FRAME_COUNTER}\n${beforeLoad || ""}`,
+    });
+    this.preload = identifier;
     await this.send("Page.navigate", { url });
   }
 
