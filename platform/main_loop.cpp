@@ -136,7 +136,7 @@ int run_platform(GameFrameFunction* game_frame) {
 
     memset(&p->input, 0, sizeof p->input);
     start_gamepads(&p->gamepads, &p->sources, &p->input, SDL_InitSubSystem);
-    p->game_memory = (GameMemory*)calloc(1, GAME_MEMORY_SIZE);
+    p->game_memory = static_cast<GameMemory*>(calloc(1, GAME_MEMORY_SIZE));
     if (!p->game_memory) return start_up_failed("game memory", "out of memory for 33554432 bytes");
     p->services = PlatformServices{renderer_draw, play_sound, load_image, load_sound};
     p->previous_time = get_seconds() - 0.016666666666666666;
