@@ -15,8 +15,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/input_recording.h"
 #include "tests/support/input_compare.h"
-#include "tools/replay/input_recording.h"
 #include "tools/replay/playthrough_route.h"
 #include "tools/replay/replay_runner.h"
 
