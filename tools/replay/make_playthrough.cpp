@@ -42,12 +42,12 @@ struct Rng {
 
 struct Session {
     HeadlessGame game;
-    std::vector<RecordedFrame> frames;
+    std::vector<InputRecordingFrame> frames;
     bool ended;
 };
 
 void frame(Session* s, double dt, bool record) {
-    if (record) s->frames.push_back(RecordedFrame{dt, s->game.input});
+    if (record) s->frames.push_back(InputRecordingFrame{dt, s->game.input});
     if (!run_frame(&s->game, dt)) s->ended = true;
 }
 
@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
     struct Line {
         std::vector<uint8_t> state;
         GameInput input;
-        std::vector<RecordedFrame> frames;
+        std::vector<InputRecordingFrame> frames;
         double score;
         int walker_hits;
         int tries;

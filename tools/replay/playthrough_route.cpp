@@ -7,7 +7,7 @@
 #include "tools/scripted_play/headless_game.h"
 #include "tools/scripted_play/stand_in_services.h"
 
-PlaythroughRoute follow_playthrough_route(const std::vector<RecordedFrame>& frames) {
+PlaythroughRoute follow_playthrough_route(const std::vector<InputRecordingFrame>& frames) {
     PlaythroughRoute route{};
     route.player_throughout = true;
     HeadlessGame game = headless_game_open();
@@ -16,7 +16,7 @@ PlaythroughRoute follow_playthrough_route(const std::vector<RecordedFrame>& fram
     capture_settings().keep_commands = false;
     capture_settings().hash_stream = false;
     int last_hearts = 3;
-    for (const RecordedFrame& f : frames) {
+    for (const InputRecordingFrame& f : frames) {
         game.input = f.input;
         route.ended = !run_frame(&game, f.dt);
         if (route.ended) break;

@@ -8,12 +8,12 @@
 #include "tools/scripted_play/headless_game.h"
 #include "tools/scripted_play/stand_in_services.h"
 
-ReplayResult replay_frames(const std::vector<RecordedFrame>& frames) {
+ReplayResult replay_frames(const std::vector<InputRecordingFrame>& frames) {
     HeadlessGame game = headless_game_open();
     ReplayResult result{};
     if (!game.block) return result;
     capture_settings().keep_commands = false;
-    for (const RecordedFrame& frame : frames) {
+    for (const InputRecordingFrame& frame : frames) {
         game.input = frame.input;
         result.frames_run += 1;
         if (!run_frame(&game, frame.dt)) {
