@@ -99,8 +99,9 @@ void set_pad_axis(InputSources* sources, GameInput* input, int slot, PadAxis axi
 
 void apply_pad_reading(InputSources* sources, GameInput* input, int slot, const PadReading* reading) {
     for (int b = 0; b < PadButton_Count; ++b)
-        set_pad_button(sources, input, slot, (PadButton)b, reading->buttons[b]);
-    for (int a = 0; a < PadAxis_Count; ++a) set_pad_axis(sources, input, slot, (PadAxis)a, reading->axes[a]);
+        set_pad_button(sources, input, slot, static_cast<PadButton>(b), reading->buttons[b]);
+    for (int a = 0; a < PadAxis_Count; ++a)
+        set_pad_axis(sources, input, slot, static_cast<PadAxis>(a), reading->axes[a]);
 }
 
 void release_pad(InputSources* sources, GameInput* input, int slot) {

@@ -107,14 +107,16 @@ void handle_gamepad_event(Gamepads* pads, InputSources* sources, GameInput* inpu
             int slot = slot_of(pads, event->cbutton.which);
             int button = pad_button_of(event->cbutton.button);
             if (slot >= 0 && button >= 0)
-                set_pad_button(sources, input, slot, (PadButton)button, event->cbutton.state == SDL_PRESSED);
+                set_pad_button(sources, input, slot, static_cast<PadButton>(button),
+                               event->cbutton.state == SDL_PRESSED);
             break;
         }
         case SDL_CONTROLLERAXISMOTION: {
             int slot = slot_of(pads, event->caxis.which);
             int axis = pad_axis_of(event->caxis.axis);
             if (slot >= 0 && axis >= 0)
-                set_pad_axis(sources, input, slot, (PadAxis)axis, axis_travel(event->caxis.value));
+                set_pad_axis(sources, input, slot, static_cast<PadAxis>(axis),
+                             axis_travel(event->caxis.value));
             break;
         }
         default:

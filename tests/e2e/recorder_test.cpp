@@ -16,9 +16,9 @@ TEST(Recorder, ARecordedSessionReplaysToTheSameEnd) {
     GameSession session;
     if (!session.has_display()) GTEST_SKIP() << "Xvfb could not be started";
     const std::string path = session.scratch + "/session.qrec";
-    session.executable = QUILLET_BINARY_DIR "/tools/recorder/quillet_record";
     session.arguments = {path};
-    ASSERT_TRUE(session.start(QUILLET_SOURCE_DIR)) << session.stderr_text();
+    ASSERT_TRUE(session.start(QUILLET_BINARY_DIR "/tools/recorder/quillet_record", QUILLET_SOURCE_DIR))
+        << session.stderr_text();
     // Pauses long enough for many frames even when llvmpipe shares a busy
     // machine; the first frame loads every asset, so z waits it out and is
     // held across frames.

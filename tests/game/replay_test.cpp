@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "platform/input_recording.h"
+#include "tests/support/input_compare.h"
 #include "tools/replay/playthrough_route.h"
 #include "tools/replay/replay_runner.h"
 
@@ -29,15 +30,6 @@ std::vector<InputRecordingFrame> load_playthrough() {
     char error[256] = "";
     EXPECT_TRUE(read_recording(PLAYTHROUGH.c_str(), &frames, error, sizeof error)) << error;
     return frames;
-}
-
-bool same_input(const GameInput& a, const GameInput& b) {
-    const ButtonState* x = reinterpret_cast<const ButtonState*>(&a);
-    const ButtonState* y = reinterpret_cast<const ButtonState*>(&b);
-    for (int i = 0; i < 21; ++i)
-        if (x[i].ended_down != y[i].ended_down || x[i].half_transitions != y[i].half_transitions)
-            return false;
-    return true;
 }
 
 TEST(Recording, FramesSurviveEncodingBitForBit) {
@@ -59,7 +51,7 @@ TEST(Recording, FramesSurviveEncodingBitForBit) {
     ASSERT_EQ(back.size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(memcmp(&back[i].dt, &frames[i].dt, sizeof(double)), 0);
-        EXPECT_TRUE(same_input(back[i].input, frames[i].input)) << "frame " << i;
+        EXPECT_TRUE(same_buttons(back[i].input, frames[i].input)) << "frame " << i;
     }
 }
 

@@ -86,8 +86,7 @@ TEST(Reload, ALibraryThatCannotLoadKeepsTheOldCodeRunning) {
         const char* reason;
     } cases[] = {
         {"not a library", std::string(8192, 'q'), "invalid ELF header"},
-        {"no exports", DevBench::read_file(variant("no_exports")),
-         "undefined symbol: quillet_game_exports_v1"},
+        {"no exports", read_file(variant("no_exports")), "undefined symbol: quillet_game_exports_v1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

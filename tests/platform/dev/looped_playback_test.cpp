@@ -7,14 +7,14 @@
 
 #include "game/game_state.h"
 #include "tests/platform/dev/dev_test_support.h"
-#include "tools/scripted_play/recording_services.h"
+#include "tools/scripted_play/stand_in_services.h"
 
 namespace {
 
 struct LoopRig {
     DevBench bench;
     DevSession session{};
-    PlatformServices services = recording_services_reset();
+    PlatformServices services = stand_in_services_reset();
 
     LoopRig() {
         bench.install(REAL_GAME_LIBRARY);

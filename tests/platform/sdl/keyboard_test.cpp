@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+#include "tests/support/input_compare.h"
+
 namespace {
 
 struct Mapping {
@@ -28,17 +30,6 @@ const Mapping MAPPINGS[] = {
     {SDLK_F10, offsetof(GameInput, key_f10)},       {SDLK_F11, offsetof(GameInput, key_f11)},
     {SDLK_F12, offsetof(GameInput, key_f12)},
 };
-
-// Field by field: the records have padding after each ended_down.
-bool same_buttons(const GameInput& a, const GameInput& b) {
-    const ButtonState* x = &a.key_left;
-    const ButtonState* y = &b.key_left;
-    for (int i = 0; i < NAMED_BUTTON_COUNT + FUNCTION_KEY_COUNT; ++i) {
-        if (x[i].ended_down != y[i].ended_down || x[i].half_transitions != y[i].half_transitions)
-            return false;
-    }
-    return true;
-}
 
 ButtonState* button_at(GameInput* input, size_t offset) {
     return reinterpret_cast<ButtonState*>(reinterpret_cast<unsigned char*>(input) + offset);
