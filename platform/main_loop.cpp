@@ -12,6 +12,7 @@
 #include "audio/mixer.h"
 #include "platform/clock.h"
 #include "platform/frame_pacing.h"
+#include "platform/asset_services.h"
 #include "platform/fullscreen_toggle.h"
 #include "platform/gamepads.h"
 #include "platform/image_loading.h"
@@ -138,7 +139,7 @@ int run_platform(GameFrameFunction* game_frame) {
     start_gamepads(&p->gamepads, &p->sources, &p->input, SDL_InitSubSystem);
     p->game_memory = (GameMemory*)calloc(1, GAME_MEMORY_SIZE);
     if (!p->game_memory) return start_up_failed("game memory", "out of memory for 33554432 bytes");
-    p->services = PlatformServices{renderer_draw, play_sound, load_image, load_sound};
+    p->services = PlatformServices{renderer_draw, play_sound, serve_image, serve_sound};
     p->previous_time = get_seconds() - 0.016666666666666666;
 
     for (;;) {
@@ -150,6 +151,7 @@ int run_platform(GameFrameFunction* game_frame) {
         p->previous_time = now;
 
         if (!game_frame(p->game_memory, GAME_MEMORY_SIZE, dt, &p->input, &p->services)) break;
+        input_frame_ran(&p->sources, &p->input);
         // A swap that presents hands the frame to the driver and retires it;
         // the offscreen driver's presents nothing and does neither, so
         // llvmpipe would keep every frame's commands, and the vertex storage

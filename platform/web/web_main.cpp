@@ -6,15 +6,28 @@
 // renderer block and renderer_init, the audio, the zeroed 32 MiB game block,
 // the four services and the previous time 1/60 s behind the clock. Then each
 // animation frame acts on F11, measures dt, runs the game and feeds the
-// audio; the browser presents the canvas when the callback returns. When the game returns false
-// the loop stops and the page is told (Module.onGameEnded). The pads are
+// audio; the browser presents the canvas when the callback returns. When the
+// game ends, for any reason, the loop stops and the page is told once
+// (Module.onGameEnded: "" when the game returned false, "exit N" when the
+// program ended with status N, as "Out of objects" does); the page may then
+// start a fresh run with quillet_play_again. The pads are
 // read each frame just before the game runs (web_gamepads). The canvas is
 // kept at the size the page gives it times the device pixel ratio, and the
 // renderer refits its 16:9 area on every change. Nothing is freed: the
 // blocks live as long as the page.
+//
+// A hidden tab, and a lost WebGL context, are pauses: no frame runs, and
+// when the page is back the clock is re-based (the first frame has a normal
+// dt) and the audio stream starts afresh. Keys held when the page is hidden
+// are let go. When the browser gives a lost context back, the renderer is
+// set up from a fresh block and every image uploaded again by the game's own
+// F5 reload, pressed for one frame (Module.onContextLost and
+// onContextRestored tell the page). GL errors are read once per frame, after
+// the game's last command (renderer/gl_errors.h).
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <csetjmp>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,10 +38,12 @@
 #include "platform/clock.h"
 #include "platform/fullscreen_toggle.h"
 #include "platform/game_platform.h"
-#include "platform/image_loading.h"
+#include "platform/asset_services.h"
 #include "platform/web/web_audio.h"
+#include "platform/web/web_clock.h"
 #include "platform/web/web_gamepads.h"
 #include "platform/web/web_keys.h"
+#include "renderer/gl_errors.h"
 #include "renderer/renderer.h"
 
 namespace {
@@ -47,6 +62,11 @@ struct WebPlatform {
     bool fullscreen;
     bool first_frame_shown;
     double previous_time;
+    bool running;       // a run's frame loop is going
+    bool hidden;        // the tab is hidden: frames pause
+    bool context_lost;  // WebGL lost: frames pause until it comes back
+    bool in_game_frame;
+    jmp_buf game_exit;  // where an exit() inside the game's frame lands
 };
 
 WebPlatform platform;
@@ -56,7 +76,27 @@ EM_JS(void, tell_page, (const char* event, const char* detail), {
     var handler = Module[UTF8ToString(event)];
     if (handler) handler(UTF8ToString(detail));
 });
+
+// What a frame measured, for the page and its tests: how many game frames
+// ran and the last one's dt, in seconds.
+EM_JS(void, note_frame, (double dt), {
+    var frame = Module.quilletFrame || (Module.quilletFrame = {count: 0, dt: 0});
+    frame.count++;
+    frame.dt = dt;
+});
 // clang-format on
+
+// The time from the last frame to now is not play: the next frame's dt is
+// only what passes from here, and the audio queue starts afresh.
+void resume_after_pause() {
+    rebase_web_clock();
+    restart_web_audio();
+}
+
+void game_ended(WebPlatform* p, const char* reason) {
+    p->running = false;
+    tell_page("onGameEnded", reason);
+}
 
 int start_up_failed(const char* what, const char* reason) {
     fprintf(stderr, "Quillet could not start: %s: %s\n", what, reason);
@@ -113,8 +153,41 @@ EM_BOOL on_blur(int, const EmscriptenFocusEvent*, void* data) {
 
 EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* event, void* data) {
     WebPlatform* p = (WebPlatform*)data;
+    bool was_hidden = p->hidden;
+    p->hidden = event->hidden;
     if (event->hidden) release_held_keys(&p->sources, &p->input);
+    if (was_hidden && !event->hidden) resume_after_pause();
     return EM_FALSE;
+}
+
+EM_BOOL on_context_lost(int, const void*, void* data) {
+    WebPlatform* p = static_cast<WebPlatform*>(data);
+    p->context_lost = true;
+    fprintf(stderr, "The WebGL context was lost; waiting for the browser to give it back\n");
+    tell_page("onContextLost", "");
+    // Cancelling the event is what tells the browser to offer it back.
+    return EM_TRUE;
+}
+
+EM_BOOL on_context_restored(int, const void*, void* data) {
+    WebPlatform* p = static_cast<WebPlatform*>(data);
+    // Every GL object went with the old context: a fresh block makes
+    // renderer_init create them all anew.
+    memset(p->render_memory, 0, RENDER_MEMORY_SIZE);
+    p->width = 0;
+    p->height = 0;
+    fit_canvas(p);
+    // The textures are empty: F5 for one frame reloads and uploads every
+    // image, the path a player's F5 takes.
+    if (!p->sources.keys[BUTTON_F1 + 4]) {
+        set_key_source(&p->sources, &p->input, BUTTON_F1 + 4, true);
+        set_key_source(&p->sources, &p->input, BUTTON_F1 + 4, false);
+    }
+    p->context_lost = false;
+    resume_after_pause();
+    printf("The WebGL context is back; play goes on\n");
+    tell_page("onContextRestored", "");
+    return EM_TRUE;
 }
 
 // The F11 decision's switch. A request made outside an input handler is
@@ -128,8 +201,29 @@ int set_canvas_fullscreen(SDL_Window*, uint32_t flags) {
     return emscripten_exit_fullscreen() == EMSCRIPTEN_RESULT_SUCCESS ? 0 : -1;
 }
 
+// The game's frame, or false when the game ended; an exit() inside it (the
+// game's "Out of objects", the renderer's fatal errors) comes back here by
+// longjmp, which Emscripten unwinds with the wasm stack restored, and ends
+// the run as cleanly as Escape does.
+bool run_game_frame(WebPlatform* p, double dt, int* exit_status) {
+    int jumped = setjmp(p->game_exit);
+    if (jumped != 0) {
+        p->in_game_frame = false;
+        *exit_status = jumped - 1;
+        return false;
+    }
+    p->in_game_frame = true;
+    bool going_on = game_update_and_render(p->game_memory, GAME_MEMORY_SIZE, dt, &p->input, &p->services);
+    p->in_game_frame = false;
+    return going_on;
+}
+
 EM_BOOL run_frame(double, void* data) {
     WebPlatform* p = (WebPlatform*)data;
+    if (!p->running) return EM_FALSE;
+    // A hidden page gets no frames in most browsers; one that does, or a
+    // lost context, runs no game time.
+    if (p->hidden || p->context_lost) return EM_TRUE;
     // The canvas can change size without a window resize (the line under it
     // rewrapping, fullscreen, another screen's pixel ratio); reading its size
     // each frame catches them all.
@@ -141,8 +235,15 @@ EM_BOOL run_frame(double, void* data) {
     double dt = now - p->previous_time;
     p->previous_time = now;
 
-    if (!game_update_and_render(p->game_memory, GAME_MEMORY_SIZE, dt, &p->input, &p->services)) {
-        tell_page("onGameEnded", "");
+    note_frame(dt);
+    int exit_status = -1;
+    bool going_on = run_game_frame(p, dt, &exit_status);
+    input_frame_ran(&p->sources, &p->input);
+    report_frame_gl_errors();
+    if (!going_on) {
+        char reason[32] = "";
+        if (exit_status >= 0) snprintf(reason, sizeof reason, "exit %d", exit_status);
+        game_ended(p, reason);
         return EM_FALSE;
     }
     // Sounds the frame started are mixed at once, not a frame later.
@@ -155,6 +256,31 @@ EM_BOOL run_frame(double, void* data) {
 }
 
 }  // namespace
+
+// The program's exit() as the browser build links it (-Wl,--wrap=exit):
+// inside the game's frame it ends the run instead of the page's runtime.
+extern "C" [[noreturn]] void __real_exit(int status);
+extern "C" [[noreturn]] void __wrap_exit(int status) {
+    WebPlatform* p = &platform;
+    fflush(stdout);
+    if (p->in_game_frame) longjmp(p->game_exit, 1 + (status & 0xff));
+    __real_exit(status);
+}
+
+// The page's play-again: a fresh run on a zeroed game block (the title, the
+// world built anew, the assets reloaded), keys let go, the clock re-based.
+// Does nothing while a run goes on.
+extern "C" EMSCRIPTEN_KEEPALIVE void quillet_play_again() {
+    WebPlatform* p = &platform;
+    if (p->running || !p->game_memory) return;
+    memset(p->game_memory, 0, GAME_MEMORY_SIZE);
+    memset(&p->sources, 0, sizeof p->sources);
+    memset(&p->input, 0, sizeof p->input);
+    resume_after_pause();
+    p->previous_time = get_seconds() - 0.016666666666666666;
+    p->running = true;
+    emscripten_request_animation_frame_loop(run_frame, p);
+}
 
 int main() {
     start_clock();
@@ -196,7 +322,7 @@ int main() {
     memset(&p->input, 0, sizeof p->input);
     p->game_memory = (GameMemory*)calloc(1, GAME_MEMORY_SIZE);
     if (!p->game_memory) return start_up_failed("game memory", "out of memory for 33554432 bytes");
-    p->services = PlatformServices{renderer_draw, play_sound, load_image, load_sound};
+    p->services = PlatformServices{renderer_draw, play_sound, serve_image, serve_sound};
     p->previous_time = get_seconds() - 0.016666666666666666;
 
     const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
@@ -205,10 +331,15 @@ int main() {
     emscripten_set_mousedown_callback(CANVAS, p, EM_TRUE, on_pointer);
     emscripten_set_blur_callback(window, p, EM_TRUE, on_blur);
     emscripten_set_visibilitychange_callback(p, EM_TRUE, on_visibility);
+    emscripten_set_webglcontextlost_callback(CANVAS, p, EM_TRUE, on_context_lost);
+    emscripten_set_webglcontextrestored_callback(CANVAS, p, EM_TRUE, on_context_restored);
     emscripten_set_resize_callback(window, p, EM_TRUE, on_resize);
     emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, p, EM_TRUE,
                                              on_fullscreen_change);
 
+    EmscriptenVisibilityChangeEvent visibility;
+    if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS) p->hidden = visibility.hidden;
+    p->running = true;
     emscripten_request_animation_frame_loop(run_frame, p);
     return 0;
 }

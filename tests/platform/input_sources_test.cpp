@@ -17,6 +17,8 @@ struct Inputs {
     InputSources sources = {};
     GameInput input = {};
     ButtonState& operator[](int button) { return *game_button(&input, button); }
+    // The platform's call after the game's frame.
+    void frame() { input_frame_ran(&sources, &input); }
 };
 
 void expect_button(Inputs& in, int button, bool down, int32_t count) {
@@ -221,6 +223,66 @@ TEST(InputSources, CountsGrowFromWhereverTheGameLeftThem) {
     set_pad_button(&in.sources, &in.input, 0, PAD_SOUTH, false);
     set_key_source(&in.sources, &in.input, Z, false);
     expect_button(in, Z, false, 1);
+}
+
+// A tap whose press and release both fall between two frames: the frame
+// must see it down, by key or by pad, and the release follows after it.
+TEST(InputSources, AReleaseBeforeAnyFrameSawThePressWaitsForOneFrame) {
+    struct Source {
+        const char* name;
+        void (*set)(Inputs& in, bool down);
+    };
+    const Source sources[] = {
+        {"key", [](Inputs& in, bool down) { set_key_source(&in.sources, &in.input, Z, down); }},
+        {"pad button", [](Inputs& in, bool down) { set_pad_button(&in.sources, &in.input, 2, PAD_SOUTH, down); }},
+        {"stick", [](Inputs& in, bool down) { set_pad_axis(&in.sources, &in.input, 0, PAD_LEFT_Y, down ? 1.0f : 0.0f); }},
+    };
+    for (const Source& source : sources) {
+        SCOPED_TRACE(source.name);
+        int button = std::string(source.name) == "stick" ? DOWN : Z;
+        Inputs in;
+        source.set(in, true);
+        source.set(in, false);
+        expect_button(in, button, true, 1);  // pressed() holds for the frame
+        in.frame();
+        expect_button(in, button, false, 2);
+        in.frame();
+        expect_button(in, button, false, 2);
+
+        // Seen down by a frame: the release comes at once.
+        source.set(in, true);
+        in.frame();
+        source.set(in, false);
+        expect_button(in, button, false, 4);
+
+        // Tapped twice before a frame: one press, still down, released after it.
+        source.set(in, true);
+        source.set(in, false);
+        source.set(in, true);
+        source.set(in, false);
+        expect_button(in, button, true, 5);
+        in.frame();
+        expect_button(in, button, false, 6);
+    }
+}
+
+TEST(InputSources, AHeldBackReleaseComesOnlyOnceEverySourceIsUp) {
+    // z tapped while A goes down before the frame: the release after the
+    // frame must not let go of the button A still holds.
+    Inputs in;
+    set_key_source(&in.sources, &in.input, Z, true);
+    set_key_source(&in.sources, &in.input, Z, false);
+    set_pad_button(&in.sources, &in.input, 0, PAD_SOUTH, true);
+    in.frame();
+    expect_button(in, Z, true, 1);
+    set_pad_button(&in.sources, &in.input, 0, PAD_SOUTH, false);
+    expect_button(in, Z, false, 2);
+    // A pad unplugged right after its press: the frame still sees it.
+    set_pad_button(&in.sources, &in.input, 4, PAD_WEST, true);
+    release_pad(&in.sources, &in.input, 4);
+    expect_button(in, X, true, 1);
+    in.frame();
+    expect_button(in, X, false, 2);
 }
 
 }  // namespace

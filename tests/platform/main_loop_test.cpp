@@ -17,6 +17,7 @@
 
 #include "audio/loadwav.h"
 #include "audio/mixer.h"
+#include "platform/asset_services.h"
 #include "platform/image_loading.h"
 #include "renderer/renderer.h"
 #include "tests/support/display/sdl_x11_window.h"
@@ -82,8 +83,8 @@ TEST_F(MainLoop, FirstCallGetsAZeroedBlockTheServicesAndADtJustAboveOneSixtieth)
     EXPECT_EQ(first.memory_size, 33554432u);
     EXPECT_EQ(first.services.draw, &renderer_draw);
     EXPECT_EQ(first.services.play_sound, &play_sound);
-    EXPECT_EQ(first.services.load_image, &load_image);
-    EXPECT_EQ(first.services.load_sound, &load_sound);
+    EXPECT_EQ(first.services.load_image, &serve_image);
+    EXPECT_EQ(first.services.load_sound, &serve_sound);
 
     // 1/60 s plus one event drain: never 0, and none of the start-up (SDL,
     // window, context, shaders) that came before the clock was set back.
