@@ -10,9 +10,9 @@
 
 #include "audio/loadwav.h"
 #include "audio/mixer.h"
+#include "platform/asset_services.h"
 #include "platform/clock.h"
 #include "platform/frame_pacing.h"
-#include "platform/asset_services.h"
 #include "platform/fullscreen_toggle.h"
 #include "platform/gamepads.h"
 #include "platform/image_loading.h"

@@ -27,18 +27,18 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include <csetjmp>
 #include <cmath>
+#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "audio/loadwav.h"
 #include "audio/mixer.h"
+#include "platform/asset_services.h"
 #include "platform/clock.h"
 #include "platform/fullscreen_toggle.h"
 #include "platform/game_platform.h"
-#include "platform/asset_services.h"
 #include "platform/web/web_audio.h"
 #include "platform/web/web_clock.h"
 #include "platform/web/web_gamepads.h"
@@ -338,7 +338,8 @@ int main() {
                                              on_fullscreen_change);
 
     EmscriptenVisibilityChangeEvent visibility;
-    if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS) p->hidden = visibility.hidden;
+    if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS)
+        p->hidden = visibility.hidden;
     p->running = true;
     emscripten_request_animation_frame_loop(run_frame, p);
     return 0;

@@ -60,6 +60,7 @@ TEST(InputSources, EachPadButtonDrivesItsGameButtonAndBackOrStartAloneNothing) {
         Inputs in;
         set_pad_button(&in.sources, &in.input, 3, c.pad, true);
         EXPECT_EQ(moved(in), c.button < 0 ? "" : std::to_string(c.button) + " 1/1; ");
+        in.frame();
         set_pad_button(&in.sources, &in.input, 3, c.pad, false);
         EXPECT_EQ(moved(in), c.button < 0 ? "" : std::to_string(c.button) + " 0/2; ");
     }
@@ -71,6 +72,7 @@ TEST(InputSources, TwoHeldSourcesMakeOnePressAndOneRelease) {
     set_key_source(&in.sources, &in.input, Z, true);
     set_pad_button(&in.sources, &in.input, 0, PAD_SOUTH, true);
     expect_button(in, Z, true, 1);
+    in.frame();
     set_key_source(&in.sources, &in.input, Z, false);
     expect_button(in, Z, true, 1);
     set_pad_button(&in.sources, &in.input, 0, PAD_SOUTH, false);
@@ -86,6 +88,7 @@ TEST(InputSources, TwoHeldSourcesMakeOnePressAndOneRelease) {
     set_pad_button(&in.sources, &in.input, 0, PAD_DPAD_RIGHT, true);
     set_pad_axis(&in.sources, &in.input, 0, PAD_LEFT_X, 1.0f);
     set_key_source(&in.sources, &in.input, RIGHT, true);
+    in.frame();
     set_pad_button(&in.sources, &in.input, 0, PAD_DPAD_RIGHT, false);
     set_pad_axis(&in.sources, &in.input, 0, PAD_LEFT_X, 0.0f);
     expect_button(in, RIGHT, true, 1);
@@ -97,6 +100,7 @@ TEST(InputSources, SeveralPadsDriveOnePlayer) {
     Inputs in;
     set_pad_button(&in.sources, &in.input, 0, PAD_SOUTH, true);
     set_pad_button(&in.sources, &in.input, 7, PAD_SOUTH, true);
+    in.frame();
     set_pad_button(&in.sources, &in.input, 0, PAD_SOUTH, false);
     expect_button(in, Z, true, 1);
     set_pad_button(&in.sources, &in.input, 7, PAD_SOUTH, false);
@@ -128,6 +132,7 @@ TEST(InputSources, StickHoldsFromHalfTravelAndLetsGoBelowAThird) {
     for (const Step& s : steps) {
         SCOPED_TRACE(s.x);
         set_pad_axis(&in.sources, &in.input, 2, PAD_LEFT_X, s.x);
+        in.frame();
         left_count += s.left != left, right_count += s.right != right;
         left = s.left, right = s.right;
         expect_button(in, LEFT, s.left, left_count);
@@ -140,6 +145,7 @@ TEST(InputSources, TheVerticalAxisIsUpNegativeAndDiagonalsHoldBothDirections) {
     Inputs in;
     set_pad_axis(&in.sources, &in.input, 0, PAD_LEFT_Y, -0.6f);
     EXPECT_EQ(moved(in), "2 1/1; ");
+    in.frame();
     set_pad_axis(&in.sources, &in.input, 0, PAD_LEFT_Y, 0.0f);
     set_pad_axis(&in.sources, &in.input, 0, PAD_LEFT_Y, 0.6f);
     EXPECT_EQ(moved(in), "2 0/2; 3 1/1; ");
@@ -162,6 +168,7 @@ TEST(InputSources, BackAndStartHeldTogetherOnOnePadAreEscape) {
     EXPECT_EQ(moved(in), "");
     set_pad_button(&in.sources, &in.input, 0, PAD_START, true);
     expect_button(in, ESCAPE, true, 1);
+    in.frame();
     // Letting go of either ends the chord; holding the other and pressing
     // again is a fresh Escape.
     set_pad_button(&in.sources, &in.input, 0, PAD_BACK, false);
@@ -190,6 +197,7 @@ TEST(InputSources, ReleasingAPadLetsGoOfAllItHeldButNotOfOtherSources) {
     set_pad_axis(&in.sources, &in.input, 1, PAD_LEFT_Y, 1.0f);
     set_pad_button(&in.sources, &in.input, 2, PAD_NORTH, true);
     set_key_source(&in.sources, &in.input, X, true);
+    in.frame();
     release_pad(&in.sources, &in.input, 1);
     EXPECT_EQ(moved(in), "1 0/2; 3 0/2; 4 0/2; 5 1/1; 6 1/1; 8 0/2; ");
     // The slot is empty again: the stick must pass half travel anew.
@@ -205,6 +213,7 @@ TEST(InputSources, AReadingAppliesEveryButtonAndAxisAndAnUnchangedOneNothing) {
     reading.axes[PAD_LEFT_X] = -0.8f;
     apply_pad_reading(&in.sources, &in.input, 5, &reading);
     EXPECT_EQ(moved(in), "0 1/1; 3 1/1; 4 1/1; ");
+    in.frame();
     apply_pad_reading(&in.sources, &in.input, 5, &reading);
     EXPECT_EQ(moved(in), "0 1/1; 3 1/1; 4 1/1; ");
     // Back towards the middle but above a third: still left.
@@ -217,6 +226,7 @@ TEST(InputSources, AReadingAppliesEveryButtonAndAxisAndAnUnchangedOneNothing) {
 TEST(InputSources, CountsGrowFromWhereverTheGameLeftThem) {
     Inputs in;
     set_pad_button(&in.sources, &in.input, 0, PAD_SOUTH, true);
+    in.frame();
     in[Z].half_transitions = 0;  // as the game does after a step
     set_key_source(&in.sources, &in.input, Z, true);
     expect_button(in, Z, true, 0);
@@ -234,8 +244,10 @@ TEST(InputSources, AReleaseBeforeAnyFrameSawThePressWaitsForOneFrame) {
     };
     const Source sources[] = {
         {"key", [](Inputs& in, bool down) { set_key_source(&in.sources, &in.input, Z, down); }},
-        {"pad button", [](Inputs& in, bool down) { set_pad_button(&in.sources, &in.input, 2, PAD_SOUTH, down); }},
-        {"stick", [](Inputs& in, bool down) { set_pad_axis(&in.sources, &in.input, 0, PAD_LEFT_Y, down ? 1.0f : 0.0f); }},
+        {"pad button",
+         [](Inputs& in, bool down) { set_pad_button(&in.sources, &in.input, 2, PAD_SOUTH, down); }},
+        {"stick", [](Inputs& in,
+                     bool down) { set_pad_axis(&in.sources, &in.input, 0, PAD_LEFT_Y, down ? 1.0f : 0.0f); }},
     };
     for (const Source& source : sources) {
         SCOPED_TRACE(source.name);

@@ -117,7 +117,8 @@ TEST(Keyboard, CountsKeepGrowingUntilSomeoneResetsThem) {
 }
 
 // The loop feeds keys through the sources so that pads can share buttons;
-// for a keyboard alone that must be the very same rule.
+// for a keyboard alone, with a frame between every two events, that must be
+// the very same rule (between frames the sources hold a quick release back).
 TEST(Keyboard, KeysThroughTheSourcesBehaveExactlyAsKeysAlone) {
     std::mt19937 random(13);
     GameInput alone = {}, through_sources = {};
@@ -128,6 +129,7 @@ TEST(Keyboard, KeysThroughTheSourcesBehaveExactlyAsKeysAlone) {
         SDL_Keycode key_code = random() % 10 == 0 ? SDLK_SPACE : MAPPINGS[random() % 21].key_code;
         apply_key_event(&alone, type, key_code);
         key_event_to_sources(&sources, &through_sources, type, key_code);
+        input_frame_ran(&sources, &through_sources);
         if (random() % 8 == 0) {  // the game's reset after a step
             for (int i = 0; i < GAME_BUTTON_COUNT; ++i) {
                 game_button(&alone, i)->half_transitions = 0;

@@ -267,10 +267,12 @@ bool tap_f11_within_one_drain(GameMemory*, uint64_t, double, GameInput* input, P
     return f11_frames.size() < 3;
 }
 
-TEST_F(MainLoop, F11DownAndUpWithinOneDrainDoesNotToggleAndIsNotConsumed) {
+// A tap no frame would have seen: its release waits for one frame, so the
+// tap toggles like any press and the game sees the key up after it.
+TEST_F(MainLoop, F11DownAndUpWithinOneDrainTogglesOnceAndIsReleasedAfterTheFrame) {
     f11_frames.clear();
     EXPECT_EQ(run_platform(tap_f11_within_one_drain), 0);
-    EXPECT_EQ(f11_frames, (std::vector<F11Frame>{{false, false, 0}, {false, false, 2}, {false, false, 2}}));
+    EXPECT_EQ(f11_frames, (std::vector<F11Frame>{{false, false, 0}, {true, true, 0}, {true, false, 1}}));
 }
 
 // Field by field: the records have padding after each ended_down.
