@@ -62,6 +62,7 @@ struct WebPlatform {
     bool fullscreen;
     bool first_frame_shown;
     double previous_time;
+    bool resuming;      // the next frame is the first after a pause
     bool running;       // a run's frame loop is going
     bool hidden;        // the tab is hidden: frames pause
     bool context_lost;  // WebGL lost: frames pause until it comes back
@@ -86,11 +87,12 @@ EM_JS(void, note_frame, (double dt), {
 });
 // clang-format on
 
-// The time from the last frame to now is not play: the next frame's dt is
-// only what passes from here, and the audio queue starts afresh.
-void resume_after_pause() {
-    rebase_web_clock();
-    restart_web_audio();
+// The time since the last frame is not play. The first frame after a pause
+// re-bases the clock and runs as the very first frame does, 1/60 s behind
+// the clock (the browser may take a while to draw again after the event,
+// which would otherwise count), and the audio queue starts afresh.
+void resume_after_pause(WebPlatform* p) {
+    p->resuming = true;
 }
 
 void game_ended(WebPlatform* p, const char* reason) {
@@ -156,7 +158,7 @@ EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* event, void* d
     bool was_hidden = p->hidden;
     p->hidden = event->hidden;
     if (event->hidden) release_held_keys(&p->sources, &p->input);
-    if (was_hidden && !event->hidden) resume_after_pause();
+    if (was_hidden && !event->hidden) resume_after_pause(p);
     return EM_FALSE;
 }
 
@@ -184,7 +186,7 @@ EM_BOOL on_context_restored(int, const void*, void* data) {
         set_key_source(&p->sources, &p->input, BUTTON_F1 + 4, false);
     }
     p->context_lost = false;
-    resume_after_pause();
+    resume_after_pause(p);
     printf("The WebGL context is back; play goes on\n");
     tell_page("onContextRestored", "");
     return EM_TRUE;
@@ -231,6 +233,12 @@ EM_BOOL run_frame(double, void* data) {
     act_on_fullscreen_key(&p->input.key_f11, &p->fullscreen, nullptr, set_canvas_fullscreen);
     poll_web_gamepads(&p->sources, &p->input);
 
+    if (p->resuming) {
+        p->resuming = false;
+        rebase_web_clock();
+        restart_web_audio();
+        p->previous_time = get_seconds() - 0.016666666666666666;
+    }
     double now = get_seconds();
     double dt = now - p->previous_time;
     p->previous_time = now;
@@ -276,8 +284,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void quillet_play_again() {
     memset(p->game_memory, 0, GAME_MEMORY_SIZE);
     memset(&p->sources, 0, sizeof p->sources);
     memset(&p->input, 0, sizeof p->input);
-    resume_after_pause();
-    p->previous_time = get_seconds() - 0.016666666666666666;
+    resume_after_pause(p);
     p->running = true;
     emscripten_request_animation_frame_loop(run_frame, p);
 }

@@ -35,6 +35,32 @@ for (const Context of [WebGLRenderingContext, window.WebGL2RenderingContext].fil
   const getError = Context.prototype.getError;
   Context.prototype.getError = function () { window.glErrorQueries++; return getError.call(this); };
 }
+// A column of the canvas through the shaft's left wall, read back after each game frame (the game's
+// animation-frame callback runs before the test's): how many of its pixels
+// differ from the column the sampling started with.
+window.columnChanges = [];
+window.sampleColumns = function (frames) {
+  window.columnChanges = [];
+  const canvas = document.getElementById("canvas");
+  const gl = canvas.getContext("webgl");
+  const height = canvas.height, x = Math.floor(canvas.width * 0.04);
+  const read = () => { const c = new Uint8Array(4 * height); gl.readPixels(x, 0, 1, height, gl.RGBA, gl.UNSIGNED_BYTE, c); return c; };
+  let first = null;
+  requestAnimationFrame(function sample() {
+    const c = read();
+    if (!first) first = c;
+    let changed = 0;
+    for (let i = 0; i < c.length; i += 4) if (Math.abs(c[i] - first[i]) + Math.abs(c[i + 1] - first[i + 1]) + Math.abs(c[i + 2] - first[i + 2]) > 30) changed++;
+    window.columnChanges.push(changed);
+    if (window.columnChanges.length < frames) requestAnimationFrame(sample);
+  });
+};
+// Each game frame's dt by its number, noted after the game's frame.
+window.frameDts = {};
+(function noteDt() {
+  if (window.Module && Module.quilletFrame) frameDts[Module.quilletFrame.count] = Module.quilletFrame.dt;
+  requestAnimationFrame(noteDt);
+})();
 window.keyFrames = [];
 for (const type of ["keydown", "keyup"])
   window.addEventListener(type, (e) => window.keyFrames.push(type + " " + e.key + " " + window.testFrames), true);
@@ -73,6 +99,17 @@ function difference(a, b) {
   return sum / (3 * n);
 }
 
+// How many pixels differ clearly between two screenshots.
+function changedPixels(a, b) {
+  let n = 0;
+  for (let y = 0; y < a.height; y++)
+    for (let x = 0; x < a.width; x++) {
+      const p = pixelAt(a, x, y), q = pixelAt(b, x, y);
+      if (Math.abs(p[0] - q[0]) + Math.abs(p[1] - q[1]) + Math.abs(p[2] - q[2]) > 60) n++;
+    }
+  return n;
+}
+
 // Key down and key up as trusted events sent together; true when both came
 // in one batch, between the same two animation frames.
 async function zeroLengthTap(page, [key, code, keyCode]) {
@@ -100,20 +137,23 @@ const cases = {
     await page.waitFrames(20);
     const left = await titleWhite(page);
     check(left < 0.002, `a zero-length tap of z left the title showing (${left} white)`);
-    // Standing still, nothing moves; a jump moves the camera with the player.
+    // Standing still, nothing moves; a jump moves the camera with the player
+    // (a tap's jump is the lowest, over in about a quarter of a second, so
+    // the picture is read back on every frame).
     await page.waitFrames(60);
-    const still = decodePng(await page.screenshot());
     let jumped = 0;
     for (let attempt = 0; attempt < 10 && jumped < 3; attempt++) {
-      await page.waitFrames(60);
-      const before = decodePng(await page.screenshot());
-      check(difference(still, before) < 1, "the picture moved without a key");
+      await page.waitFrames(30);
+      await page.evaluate("sampleColumns(10), 1");
+      await page.waitFor("columnChanges.length >= 10", "ten frames read back");
+      const still = Math.max(...(await page.evaluate("columnChanges")));
+      // A landing may leave the camera a pixel off where it stood: a few pixels.
+      check(still <= 10, `the picture moved without a key (${still} pixels of the column)`);
+      await page.evaluate("sampleColumns(40), 1");
       if (!(await zeroLengthTap(page, KEYS.z))) continue;
-      await page.waitFrames(12);
-      const png = await page.screenshot();
-      const moved = difference(before, decodePng(png));
-      check(moved > 3, `a zero-length tap of z in play did not jump (picture changed by ${moved})`);
-      save(`tap_jump_${jumped}.png`, png);
+      await page.waitFor("columnChanges.length >= 40", "forty frames read back");
+      const moved = Math.max(...(await page.evaluate("columnChanges")));
+      check(moved > 50, `a zero-length tap of z in play did not jump (${moved} pixels of the column changed)`);
       jumped++;
     }
     check(jumped >= 3, `only ${jumped} taps came within one frame`);
@@ -154,18 +194,20 @@ const cases = {
     }
     await page.waitFor("document.visibilityState === 'visible'", "the tab to show again");
     await page.waitFor(`Module.quilletFrame.count > ${framesHidden + 1}`, "a frame after the tab came back");
-    const back = await page.evaluate("({ dt: Module.quilletFrame.dt, lead: Module.quilletAudio.lead, queued: Module.quilletAudio.queued })");
+    await page.waitFor(`frameDts[${framesHidden + 1}] !== undefined`, "the first frame back's dt");
+    const back = await page.evaluate(`({ dt: frameDts[${framesHidden + 1}], lead: Module.quilletAudio.lead,
+      queued: Module.quilletAudio.queued })`);
     console.log(`${real ? "hidden by another tab" : "hidden by the event"}: first frame back dt ${back.dt} s, ` +
       `audio lead ${back.lead} s in ${back.queued} buffers`);
-    check(back.dt > 0 && back.dt < 0.25, `the first frame back ran ${back.dt} s of world time`);
+    check(back.dt > 0 && back.dt < 0.05, `the first frame back ran ${back.dt} s of world time`);
     check(back.lead <= 0.1 + 1e-9 && back.queued <= 10, `the sound queue filled in a burst: ${JSON.stringify(back)}`);
     // Play goes on: the player walks.
     const before = decodePng(await page.screenshot());
     await page.key("rawKeyDown", ...KEYS.right);
     await page.waitFrames(40);
     await page.key("keyUp", ...KEYS.right);
-    const moved = difference(before, decodePng(await page.screenshot()));
-    check(moved > 1, `Right after the hidden tab moved nothing (${moved})`);
+    const moved = changedPixels(before, decodePng(await page.screenshot()));
+    check(moved > 1000, `Right after the hidden tab moved nothing (${moved} pixels changed)`);
     check(consoleErrors(page).length === 0, `errors: ${JSON.stringify(consoleErrors(page))}`);
   },
 
@@ -196,8 +238,8 @@ const cases = {
     const off = difference(reference, decodePng(png));
     check(off < 2, `the title after the restore differs from before by ${off}`);
     check((await titleWhite(page)) > 0.03, "no title strokes after the restore");
-    const dt = await page.evaluate("Module.quilletFrame.dt");
-    check(dt < 0.25, `the first frames after the restore ran ${dt} s at once`);
+    const dt = await page.evaluate(`frameDts[${pausedAt + 1}]`);
+    check(dt > 0 && dt < 0.05, `the first frame after the restore ran ${dt} s at once`);
     await page.press(...KEYS.z);
     await page.waitFrames(20);
     check((await titleWhite(page)) < 0.002, "z did not start play after the restore");
