@@ -38,24 +38,32 @@ TEST(ReloadMemory, FiftyPressesOfF5KeepResidentMemoryWithinOneMebibyteOfOne) {
                 "/' && printf 'RIFF' > '" + game_dir + "/data/jump.wav'");
     ASSERT_TRUE(session.start(game_dir)) << session.stderr_text();
     pause_ms(1000);
+    // Two presses within one frame are one press to the game: the presses
+    // are a quarter of a second apart, a frame even on a loaded machine.
+    auto press_f5 = [&]() {
+        session.tap("F5", 60);
+        pause_ms(250);
+    };
     // The first press settles the heap's and the driver's own pools.
-    session.tap("F5", 60);
-    pause_ms(500);
+    press_f5();
+    pause_ms(300);
     long after_one = resident_kib(session.game);
     for (int press = 1; press < 50; ++press) {
-        session.tap("F5", 60);
-        pause_ms(60);
+        press_f5();
+        if (press % 10 == 0)
+            printf("resident memory after %d presses of F5: %ld KiB\n", press + 1,
+                   resident_kib(session.game));
     }
-    pause_ms(500);
+    pause_ms(300);
     ASSERT_TRUE(session.running()) << session.stdout_text();
     long after_fifty = resident_kib(session.game);
     printf("resident memory after 1 F5: %ld KiB, after 50: %ld KiB\n", after_one, after_fifty);
-    std::string out = session.stdout_text();
-    // One load at the start and one per press: no press lost, none doubled.
-    EXPECT_EQ(count_of(out, "File is too small to contain a valid WAVE header!"), 51) << out;
     EXPECT_LT(after_fifty - after_one, 1024);
     session.tap("Escape");
     EXPECT_EQ(session.wait_exit(20.0), 0);
+    // One load at the start and one per press (standard output goes to a
+    // file, so it is read whole once the game has ended).
+    EXPECT_EQ(count_of(session.stdout_text(), "File is too small to contain a valid WAVE header!"), 51);
 }
 
 }  // namespace
