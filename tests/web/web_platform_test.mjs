@@ -206,7 +206,9 @@ const cases = {
     await page.key("rawKeyDown", ...KEYS.right);
     await page.waitFrames(40);
     await page.key("keyUp", ...KEYS.right);
-    const moved = changedPixels(before, decodePng(await page.screenshot()));
+    const walked = await page.screenshot();
+    save("hidden_walked.png", walked);
+    const moved = changedPixels(before, decodePng(walked));
     check(moved > 1000, `Right after the hidden tab moved nothing (${moved} pixels changed)`);
     check(consoleErrors(page).length === 0, `errors: ${JSON.stringify(consoleErrors(page))}`);
   },
@@ -267,6 +269,46 @@ const cases = {
     check(afterFifty - afterOne <= 1024 * 1024, `wasm memory grew by ${afterFifty - afterOne} bytes`);
     check(consoleErrors(page).filter((e) => !/Failed to load audio|jump\.wav/.test(e)).length === 0,
       `errors: ${JSON.stringify(consoleErrors(page))}`);
+  },
+
+  // "Out of objects" (F3 on every frame fills the entity store) ends the
+  // run as Escape does: the page is told once, with the exit status, no
+  // exception escapes, and quillet_play_again starts a fresh run from the
+  // title without reloading the page.
+  async ended(browser, server) {
+    const page = await openGame(browser, server);
+    await page.evaluate(`window.ends = [];
+      const pageEnded = Module.onGameEnded;
+      Module.onGameEnded = (reason) => { ends.push(reason); if (pageEnded) pageEnded(reason); };
+      (function regenerate() {
+        if (ends.length) return;
+        for (const type of ["keydown", "keyup"]) window.dispatchEvent(new KeyboardEvent(type, { key: "F3", code: "F3", bubbles: true }));
+        requestAnimationFrame(regenerate);
+      })(); 1`);
+    await page.waitFor("ends.length > 0", "the store to fill up", 300);
+    await page.waitFrames(10);
+    check(JSON.stringify(await page.evaluate("ends")) === '["exit 1"]', `ends: ${await page.evaluate("JSON.stringify(ends)")}`);
+    check(page.console.some((m) => m.text === "Out of objects"), "no \"Out of objects\" line");
+    check(page.errors.length === 0, `exceptions: ${JSON.stringify(page.errors)}`);
+    const stopped = await page.evaluate("Module.quilletFrame.count");
+    await page.waitFrames(10);
+    check((await page.evaluate("Module.quilletFrame.count")) === stopped, "frames ran after the end");
+    // What the page shows over the canvas at the end is the page's own
+    // business; here only the canvas counts.
+    await page.evaluate(`(() => { const m = document.getElementById("message"); if (m) m.style.display = "none";
+      Module._quillet_play_again(); Module._quillet_play_again(); return 1; })()`);
+    await page.waitFrames(20);
+    const png = await page.screenshot();
+    save("played_again.png", png);
+    check((await titleWhite(page)) > 0.03, "no title after playing again");
+    check((await page.evaluate(`frameDts[${stopped + 1}]`)) < 0.05, "the fresh run's first frame ran the time it waited");
+    await page.press(...KEYS.z);
+    await page.waitFrames(20);
+    check((await titleWhite(page)) < 0.002, "z did not start the fresh run");
+    await page.press(...KEYS.escape);
+    await page.waitFor("ends.length === 2", "the second end");
+    check((await page.evaluate("ends[1]")) === "", `the second end's reason: ${await page.evaluate("ends[1]")}`);
+    check(page.errors.length === 0, `exceptions: ${JSON.stringify(page.errors)}`);
   },
 
   // In play, the page asks WebGL for its errors once per frame, not after
