@@ -17,13 +17,13 @@
 // blocks live as long as the page.
 //
 // A hidden tab, and a lost WebGL context, are pauses: no frame runs, and
-// when the page is back the clock is re-based (the first frame has a normal
-// dt) and the audio stream starts afresh. Keys held when the page is hidden
-// are let go. When the browser gives a lost context back, the renderer is
-// set up from a fresh block and every image uploaded again by the game's own
-// F5 reload, pressed for one frame (Module.onContextLost and
-// onContextRestored tell the page). GL errors are read once per frame, after
-// the game's last command (renderer/gl_errors.h).
+// the first frame after one re-bases the clock and runs 1/60 s, as the first
+// frame of all does, and the audio stream starts afresh. Keys held when the
+// page is hidden are let go. When the browser gives a lost context back, the
+// renderer is set up from a fresh block and every image uploaded again by
+// the game's own F5 reload, pressed for one frame (Module.onContextLost and
+// onContextRestored tell the page). GL errors are read once per frame,
+// after the game's last command (renderer/gl_errors.h).
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -33,12 +33,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "audio/loadwav.h"
-#include "audio/mixer.h"
-#include "platform/asset_services.h"
 #include "platform/clock.h"
 #include "platform/fullscreen_toggle.h"
 #include "platform/game_platform.h"
+#include "platform/start_up.h"
 #include "platform/web/web_audio.h"
 #include "platform/web/web_clock.h"
 #include "platform/web/web_gamepads.h"
@@ -51,21 +49,13 @@ namespace {
 const char* const CANVAS = "#canvas";
 
 struct WebPlatform {
+    PlatformCore core;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context;
-    void* render_memory;
-    GameMemory* game_memory;
-    int width;
-    int height;
-    PlatformServices services;
-    GameInput input;
-    InputSources sources;
-    bool fullscreen;
     bool first_frame_shown;
-    double previous_time;
-    bool resuming;      // the next frame is the first after a pause
     bool running;       // a run's frame loop is going
     bool hidden;        // the tab is hidden: frames pause
     bool context_lost;  // WebGL lost: frames pause until it comes back
+    bool resuming;      // the next frame is the first after a pause
     bool in_game_frame;
     jmp_buf game_exit;  // where an exit() inside the game's frame lands
 };
@@ -95,20 +85,13 @@ void resume_after_pause(WebPlatform* p) {
     p->resuming = true;
 }
 
-void game_ended(WebPlatform* p, const char* reason) {
-    p->running = false;
-    tell_page("onGameEnded", reason);
-}
-
-int start_up_failed(const char* what, const char* reason) {
-    fprintf(stderr, "Quillet could not start: %s: %s\n", what, reason);
+void tell_page_start_failed(const char* what) {
     tell_page("onStartFailed", what);
-    return 1;
 }
 
 // The canvas backing store follows its CSS size in device pixels, so the
 // picture is as sharp as the screen; the renderer refits only on a change.
-void fit_canvas(WebPlatform* p) {
+void fit_canvas(PlatformCore* p) {
     double css_width = 0, css_height = 0;
     emscripten_get_element_css_size(CANVAS, &css_width, &css_height);
     double ratio = emscripten_get_device_pixel_ratio();
@@ -122,15 +105,15 @@ void fit_canvas(WebPlatform* p) {
 }
 
 EM_BOOL on_resize(int, const EmscriptenUiEvent*, void* data) {
-    fit_canvas((WebPlatform*)data);
+    fit_canvas(&static_cast<WebPlatform*>(data)->core);
     return EM_FALSE;
 }
 
 EM_BOOL on_fullscreen_change(int, const EmscriptenFullscreenChangeEvent* event, void* data) {
     WebPlatform* p = (WebPlatform*)data;
     // The browser may leave fullscreen by itself (its own Escape handling).
-    p->fullscreen = event->isFullscreen;
-    fit_canvas(p);
+    p->core.fullscreen = event->isFullscreen;
+    fit_canvas(&p->core);
     return EM_FALSE;
 }
 
@@ -139,7 +122,8 @@ EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* event, void* data) {
     bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
     // The first key press is the gesture that lets the page start its audio.
     if (down) resume_web_audio();
-    return apply_browser_key(&p->sources, &p->input, down, event->key, event->code) ? EM_TRUE : EM_FALSE;
+    return apply_browser_key(&p->core.sources, &p->core.input, down, event->key, event->code) ? EM_TRUE
+                                                                                              : EM_FALSE;
 }
 
 EM_BOOL on_pointer(int, const EmscriptenMouseEvent*, void*) {
@@ -149,7 +133,7 @@ EM_BOOL on_pointer(int, const EmscriptenMouseEvent*, void*) {
 
 EM_BOOL on_blur(int, const EmscriptenFocusEvent*, void* data) {
     WebPlatform* p = (WebPlatform*)data;
-    release_held_keys(&p->sources, &p->input);
+    release_held_keys(&p->core.sources, &p->core.input);
     return EM_FALSE;
 }
 
@@ -157,7 +141,7 @@ EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* event, void* d
     WebPlatform* p = (WebPlatform*)data;
     bool was_hidden = p->hidden;
     p->hidden = event->hidden;
-    if (event->hidden) release_held_keys(&p->sources, &p->input);
+    if (event->hidden) release_held_keys(&p->core.sources, &p->core.input);
     if (was_hidden && !event->hidden) resume_after_pause(p);
     return EM_FALSE;
 }
@@ -173,17 +157,19 @@ EM_BOOL on_context_lost(int, const void*, void* data) {
 
 EM_BOOL on_context_restored(int, const void*, void* data) {
     WebPlatform* p = static_cast<WebPlatform*>(data);
+    PlatformCore* core = &p->core;
     // Every GL object went with the old context: a fresh block makes
     // renderer_init create them all anew.
-    memset(p->render_memory, 0, RENDER_MEMORY_SIZE);
-    p->width = 0;
-    p->height = 0;
-    fit_canvas(p);
+    memset(core->render_memory, 0, RENDER_MEMORY_SIZE);
+    core->width = 0;
+    core->height = 0;
+    fit_canvas(core);
     // The textures are empty: F5 for one frame reloads and uploads every
     // image, the path a player's F5 takes.
-    if (!p->sources.keys[BUTTON_F1 + 4]) {
-        set_key_source(&p->sources, &p->input, BUTTON_F1 + 4, true);
-        set_key_source(&p->sources, &p->input, BUTTON_F1 + 4, false);
+    const int f5 = BUTTON_F1 + 4;
+    if (!core->sources.keys[f5]) {
+        set_key_source(&core->sources, &core->input, f5, true);
+        set_key_source(&core->sources, &core->input, f5, false);
     }
     p->context_lost = false;
     resume_after_pause(p);
@@ -195,19 +181,49 @@ EM_BOOL on_context_restored(int, const void*, void* data) {
 // The F11 decision's switch. A request made outside an input handler is
 // deferred by the browser to the next one (F11's own key-up), which counts
 // as done here; the change event corrects the flag if it never happens.
-int set_canvas_fullscreen(SDL_Window*, uint32_t flags) {
-    if (flags != 0) {
+bool set_canvas_fullscreen(bool fullscreen) {
+    if (fullscreen) {
         EMSCRIPTEN_RESULT result = emscripten_request_fullscreen(CANVAS, EM_TRUE);
-        return result == EMSCRIPTEN_RESULT_SUCCESS || result == EMSCRIPTEN_RESULT_DEFERRED ? 0 : -1;
+        return result == EMSCRIPTEN_RESULT_SUCCESS || result == EMSCRIPTEN_RESULT_DEFERRED;
     }
-    return emscripten_exit_fullscreen() == EMSCRIPTEN_RESULT_SUCCESS ? 0 : -1;
+    return emscripten_exit_fullscreen() == EMSCRIPTEN_RESULT_SUCCESS;
 }
+
+// WebGL 1 is OpenGL ES 2.0; no depth, stencil or multisampling, as on the
+// desktop, and an opaque canvas.
+bool open_canvas(StartUpFailure* failure) {
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.alpha = EM_FALSE;
+    attributes.depth = EM_FALSE;
+    attributes.stencil = EM_FALSE;
+    attributes.antialias = EM_FALSE;
+    attributes.majorVersion = 1;
+    attributes.minorVersion = 0;
+    platform.context = emscripten_webgl_create_context(CANVAS, &attributes);
+    if (platform.context <= 0) {
+        *failure = {"WebGL", "this browser cannot create a WebGL context"};
+        return false;
+    }
+    if (emscripten_webgl_make_context_current(platform.context) != EMSCRIPTEN_RESULT_SUCCESS) {
+        *failure = {"WebGL", "the context cannot be made current"};
+        return false;
+    }
+    return true;
+}
+
+void open_devices(PlatformCore*) {
+    open_web_audio();
+}
+
+const StartUpSteps WEB_START_UP = {open_canvas, fit_canvas, open_devices, tell_page_start_failed};
 
 // The game's frame, or false when the game ended; an exit() inside it (the
 // game's "Out of objects", the renderer's fatal errors) comes back here by
 // longjmp, which Emscripten unwinds with the wasm stack restored, and ends
 // the run as cleanly as Escape does.
 bool run_game_frame(WebPlatform* p, double dt, int* exit_status) {
+    PlatformCore* core = &p->core;
     int jumped = setjmp(p->game_exit);
     if (jumped != 0) {
         p->in_game_frame = false;
@@ -215,13 +231,15 @@ bool run_game_frame(WebPlatform* p, double dt, int* exit_status) {
         return false;
     }
     p->in_game_frame = true;
-    bool going_on = game_update_and_render(p->game_memory, GAME_MEMORY_SIZE, dt, &p->input, &p->services);
+    bool going_on =
+        game_update_and_render(core->game_memory, GAME_MEMORY_SIZE, dt, &core->input, &core->services);
     p->in_game_frame = false;
     return going_on;
 }
 
 EM_BOOL run_frame(double, void* data) {
     WebPlatform* p = (WebPlatform*)data;
+    PlatformCore* core = &p->core;
     if (!p->running) return EM_FALSE;
     // A hidden page gets no frames in most browsers; one that does, or a
     // lost context, runs no game time.
@@ -229,29 +247,30 @@ EM_BOOL run_frame(double, void* data) {
     // The canvas can change size without a window resize (the line under it
     // rewrapping, fullscreen, another screen's pixel ratio); reading its size
     // each frame catches them all.
-    fit_canvas(p);
-    act_on_fullscreen_key(&p->input.key_f11, &p->fullscreen, nullptr, set_canvas_fullscreen);
-    poll_web_gamepads(&p->sources, &p->input);
+    fit_canvas(core);
+    act_on_fullscreen_key(&core->input.key_f11, &core->fullscreen, set_canvas_fullscreen);
+    poll_web_gamepads(&core->sources, &core->input);
 
     if (p->resuming) {
         p->resuming = false;
         rebase_web_clock();
         restart_web_audio();
-        p->previous_time = get_seconds() - 0.016666666666666666;
+        core->previous_time = get_seconds() - 0.016666666666666666;
     }
     double now = get_seconds();
-    double dt = now - p->previous_time;
-    p->previous_time = now;
+    double dt = now - core->previous_time;
+    core->previous_time = now;
 
     note_frame(dt);
     int exit_status = -1;
     bool going_on = run_game_frame(p, dt, &exit_status);
-    input_frame_ran(&p->sources, &p->input);
+    input_frame_ran(&core->sources, &core->input);
     report_frame_gl_errors();
     if (!going_on) {
         char reason[32] = "";
         if (exit_status >= 0) snprintf(reason, sizeof reason, "exit %d", exit_status);
-        game_ended(p, reason);
+        p->running = false;
+        tell_page("onGameEnded", reason);
         return EM_FALSE;
     }
     // Sounds the frame started are mixed at once, not a frame later.
@@ -280,57 +299,20 @@ extern "C" [[noreturn]] void __wrap_exit(int status) {
 // Does nothing while a run goes on.
 extern "C" EMSCRIPTEN_KEEPALIVE void quillet_play_again() {
     WebPlatform* p = &platform;
-    if (p->running || !p->game_memory) return;
-    memset(p->game_memory, 0, GAME_MEMORY_SIZE);
-    memset(&p->sources, 0, sizeof p->sources);
-    memset(&p->input, 0, sizeof p->input);
+    PlatformCore* core = &p->core;
+    if (p->running || !core->game_memory) return;
+    memset(core->game_memory, 0, GAME_MEMORY_SIZE);
+    memset(&core->sources, 0, sizeof core->sources);
+    memset(&core->input, 0, sizeof core->input);
     resume_after_pause(p);
     p->running = true;
     emscripten_request_animation_frame_loop(run_frame, p);
 }
 
 int main() {
-    start_clock();
-
-    printf("u8 :%d\n", (int)sizeof(uint8_t));
-    printf("u16 :%d\n", (int)sizeof(uint16_t));
-    printf("u32 :%d\n", (int)sizeof(uint32_t));
-    printf("u64 :%d\n", (int)sizeof(uint64_t));
-    printf("i8 :%d\n", (int)sizeof(int8_t));
-    printf("i16 :%d\n", (int)sizeof(int16_t));
-    printf("i32 :%d\n", (int)sizeof(int32_t));
-    printf("i64 :%d\n", (int)sizeof(int64_t));
-
     WebPlatform* p = &platform;
     memset(p, 0, sizeof *p);
-
-    // WebGL 1 is OpenGL ES 2.0; no depth, stencil or multisampling, as on
-    // the desktop, and an opaque canvas.
-    EmscriptenWebGLContextAttributes attributes;
-    emscripten_webgl_init_context_attributes(&attributes);
-    attributes.alpha = EM_FALSE;
-    attributes.depth = EM_FALSE;
-    attributes.stencil = EM_FALSE;
-    attributes.antialias = EM_FALSE;
-    attributes.majorVersion = 1;
-    attributes.minorVersion = 0;
-    p->context = emscripten_webgl_create_context(CANVAS, &attributes);
-    if (p->context <= 0) return start_up_failed("WebGL", "this browser cannot create a WebGL context");
-    if (emscripten_webgl_make_context_current(p->context) != EMSCRIPTEN_RESULT_SUCCESS) {
-        return start_up_failed("WebGL", "the context cannot be made current");
-    }
-
-    p->render_memory = calloc(1, RENDER_MEMORY_SIZE);
-    if (!p->render_memory) return start_up_failed("render memory", "out of memory for 8388608 bytes");
-    fit_canvas(p);
-
-    open_web_audio();
-
-    memset(&p->input, 0, sizeof p->input);
-    p->game_memory = (GameMemory*)calloc(1, GAME_MEMORY_SIZE);
-    if (!p->game_memory) return start_up_failed("game memory", "out of memory for 33554432 bytes");
-    p->services = PlatformServices{renderer_draw, play_sound, serve_image, serve_sound};
-    p->previous_time = get_seconds() - 0.016666666666666666;
+    if (!start_up(&p->core, &WEB_START_UP)) return 1;
 
     const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
     emscripten_set_keydown_callback(window, p, EM_TRUE, on_key);
