@@ -46,10 +46,11 @@ EM_JS(int, web_audio_buffers_due, (double lead, double max, int rate, int frames
     var audio = Module.quilletAudio;
     if (!audio || audio.context.state != "running") return 0;
     var now = Math.ceil(audio.context.currentTime * rate);
-    // After a gap (and at the very start) the stream restarts one buffer
-    // ahead: the audio thread runs on while these buffers are made, and a
-    // buffer whose start has passed plays late, over the next one.
-    if (audio.frame < now) audio.frame = now + frames;
+    // After a gap, or with the queue about to run dry (and at the very
+    // start), the stream restarts two buffers ahead: the audio thread runs on
+    // while these buffers are made, and a buffer whose start has passed
+    // plays late, over the next one; a short gap of silence is better.
+    if (audio.frame < now + frames) audio.frame = now + 2 * frames;
     var wanted = Math.ceil((now + lead * rate - audio.frame) / frames);
     var room = Math.floor((now + max * rate - audio.frame) / frames);
     var due = Math.max(0, Math.min(wanted, room));

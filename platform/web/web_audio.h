@@ -10,7 +10,7 @@
 // second about 35-45 ms. The bound of 0.1 s: a frame slower than that is a
 // stall, not a frame rate, and queueing for it would make every later sound
 // as late; a stall leaves a gap of silence instead (never a repeated
-// buffer), and the stream restarts one buffer ahead of now after a gap (or
+// buffer), and the stream restarts two buffers ahead of now after a gap (or
 // the start, or restart_web_audio after a hidden tab), so the queue never
 // fills in a burst.
 // Where the browser runs its context at another rate, Web Audio itself
