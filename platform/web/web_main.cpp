@@ -46,6 +46,8 @@ struct WebPlatform {
     InputSources sources;
     bool fullscreen;
     bool first_frame_shown;
+    // The loop has stopped: the page's keys are all the browser's again.
+    bool ended;
     double previous_time;
 };
 
@@ -97,7 +99,9 @@ EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* event, void* data) {
     bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
     // The first key press is the gesture that lets the page start its audio.
     if (down) resume_web_audio();
-    return apply_browser_key(&p->sources, &p->input, down, event->key, event->code) ? EM_TRUE : EM_FALSE;
+    bool with_modifier = event->ctrlKey || event->altKey || event->metaKey;
+    bool kept = apply_browser_key(&p->sources, &p->input, down, with_modifier, event->key, event->code);
+    return kept && !p->ended ? EM_TRUE : EM_FALSE;
 }
 
 EM_BOOL on_pointer(int, const EmscriptenMouseEvent*, void*) {
@@ -142,6 +146,7 @@ EM_BOOL run_frame(double, void* data) {
     p->previous_time = now;
 
     if (!game_update_and_render(p->game_memory, GAME_MEMORY_SIZE, dt, &p->input, &p->services)) {
+        p->ended = true;
         tell_page("onGameEnded", "");
         return EM_FALSE;
     }
