@@ -80,15 +80,16 @@ int32_t key_code_for_browser_key(const char* key, const char* code) {
     return found != nullptr ? found->key_code : 0;
 }
 
-bool apply_browser_key(InputSources* sources, GameInput* input, bool down, bool with_modifier, const char* key,
-                       const char* code) {
+bool apply_browser_key(InputSources* sources, GameInput* input, bool down, bool with_modifier,
+                       const char* key, const char* code) {
     const BrowserKey* found = find_browser_key(key, code);
     if (found == nullptr) return false;
     // Ctrl, Alt and Meta combinations (Ctrl+R, Alt+Left, ...) are the
     // browser's: not pressed in the game, never cancelled. A key-up always
     // lets go, whatever was held when it went down.
     if (down && with_modifier) return false;
-    if (found->key_code != 0) key_event_to_sources(sources, input, down ? SDL_KEYDOWN : SDL_KEYUP, found->key_code);
+    if (found->key_code != 0)
+        key_event_to_sources(sources, input, down ? SDL_KEYDOWN : SDL_KEYUP, found->key_code);
     return found->kept_from_browser && !with_modifier;
 }
 

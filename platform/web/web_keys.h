@@ -27,8 +27,8 @@ int32_t key_code_for_browser_key(const char* key, const char* code);
 // Applies one keydown (down) or keyup as its button's key source; returns
 // true when the browser's own action for this key must be suppressed.
 // with_modifier: Ctrl, Alt or Meta is held (such a keydown is the browser's).
-bool apply_browser_key(InputSources* sources, GameInput* input, bool down, bool with_modifier, const char* key,
-                       const char* code);
+bool apply_browser_key(InputSources* sources, GameInput* input, bool down, bool with_modifier,
+                       const char* key, const char* code);
 
 // Every key still held is let go through the same rule, as if it had come
 // up: no key stays stuck after the page has lost focus.
