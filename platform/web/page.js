@@ -8,9 +8,10 @@
 // at once, every byte of them counts on one bar, and a file that is missing
 // is named. The loader then takes them from memory: the packaged data
 // through Module.getPreloadedPackage, the compiled program through
-// Module.instantiateWasm. WebGL is checked on the game's own canvas with the
-// attributes the game asks for (web_main), so the context the check makes is
-// the one the game then gets, and no download waits for it.
+// Module.instantiateWasm. WebGL is checked once they are here, on the game's
+// own canvas with the attributes the game asks for (web_main), so the
+// context the check makes is the one the game then gets, and no download
+// waits for it.
 //
 // The game tells the page what happens through Module's hooks: onFirstFrame,
 // onStartFailed(what), onGameEnded(reason: "" when the game returned, "exit
@@ -322,13 +323,6 @@
     compiled.catch(() => {});
     showProgress();
 
-    if (!canvas.getContext("webgl", GL_ATTRIBUTES)) {
-      fail(["Quillet needs WebGL to draw, and this browser does not offer it: it may be turned off in its " +
-            "settings, or the graphics driver may be blocked. Turn on hardware acceleration, or try another " +
-            "browser."], "no WebGL context on the canvas");
-      return;
-    }
-
     let script, program, data;
     try {
       [script, program, data] = await Promise.all([fetched[0], compiled, fetched[2]]);
@@ -336,6 +330,15 @@
       return;  // told by downloadFailed or programFailed
     }
     if (state !== "loading") return;
+    // Making a context can hold the page for seconds where WebGL is drawn in
+    // software: done once the files are here, it stops no bar, and it is the
+    // context the game then gets.
+    if (!canvas.getContext("webgl", GL_ATTRIBUTES)) {
+      fail(["Quillet needs WebGL to draw, and this browser does not offer it: it may be turned off in its " +
+            "settings, or the graphics driver may be blocked. Turn on hardware acceleration, or try another " +
+            "browser."], "no WebGL context on the canvas");
+      return;
+    }
     setState("starting");
     loadingText.textContent = "Starting\u2026";
     Module.getPreloadedPackage = () => data;

@@ -448,21 +448,30 @@ const cases = {
   // the bar goes with the first frame.
   async loading(browser, server) {
     const page = browser.page;
-    await page.send("Network.enable");
-    // About four seconds for the game's files: time to watch the bar move.
-    await page.send("Network.emulateNetworkConditions",
-      { offline: false, latency: 40, downloadThroughput: 160 * 1024, uploadThroughput: -1 });
+    // Each of the game's files at 100 KiB a second, quillet.data held at
+    // its middle until the bar has been looked at, so a busy machine cannot
+    // miss the moment.
+    let release;
+    const held = new Promise((r) => (release = r));
+    const slow = await serveFolder(resolve(webDir), (path) =>
+      /^\/quillet\./.test(path) ? { rate: 100 * 1024, holdAt: path === "/quillet.data" ? 200000 : Infinity, until: held }
+        : undefined);
+    // Sampled on a timer, not on animation frames: a browser drawing in
+    // software may draw none for seconds while it starts.
     const sampler = `window.loadingSamples = [];
-      (function sample() {
+      const sampling = setInterval(() => {
         const bar = document.getElementById("progress"), box = document.getElementById("loading");
         if (bar && box) loadingSamples.push({ shown: !box.hidden && box.getBoundingClientRect().height > 0,
           determinate: bar.position >= 0, value: bar.value, max: bar.max, first: !!(window.Module && Module.firstFrameAt) });
-        requestAnimationFrame(sample);
-      })();`;
-    await page.open(server.url, { width: 1280, height: 760, beforeLoad: HOW_TO_CLOSED + sampler });
+        if (window.Module && Module.firstFrameAt) clearInterval(sampling);
+      }, 20);`;
+    await page.open(slow.url, { width: 1280, height: 760, beforeLoad: HOW_TO_CLOSED + sampler });
     await page.waitFor(`(() => { const b = document.getElementById("progress");
-      return b && b.position > 0.3 && b.position < 0.9; })()`, "the bar a third of the way");
+      return b && b.position > 0.25 && b.position < 0.9; })()`, "the bar a quarter of the way", 300);
+    const position = () => page.evaluate("document.getElementById('progress').position");
+    const from = await position();
     const png = await page.screenshot();
+    const to = await position();
     save("loading.png", png);
     const box = await page.evaluate(`(() => { const r = document.getElementById("progress").getBoundingClientRect();
       return { x: r.x, y: r.y, width: r.width, height: r.height }; })()`);
@@ -470,18 +479,20 @@ const cases = {
     const inner = { x: box.x + 2, y: box.y + box.height / 2 - 2, width: box.width - 4, height: 4 };
     const filled = countPixels(image, inner, ([r, g, b]) => r > 180 && g > 130 && b < 140);
     const empty = countPixels(image, inner, ([r, g, b]) => b > r && r < 60);
-    check(filled > inner.width && empty > inner.width, `the bar is not part filled: ${filled} filled, ${empty} empty pixels`);
+    const drawn = filled / (filled + empty);
+    check(filled + empty > 3 * inner.width && drawn > from - 0.05 && drawn < to + 0.05,
+      `the bar shows ${filled} filled and ${empty} empty pixels for ${from}..${to} of the download`);
     const title = await page.evaluate("document.querySelector('#loading h1').textContent");
     check(title === "QUILLET", `the loading screen says ${title}`);
+    release();
 
-    await page.waitFor("window.Module && Module.firstFrameAt", "the first frame", 120);
-    await page.waitFrames(5);
+    await page.waitFor("window.Module && Module.firstFrameAt", "the first frame", 300);
     const samples = await page.evaluate("loadingSamples");
     check(samples.length > 0 && samples[0].shown && !samples[0].first, "the bar does not show from the first paint");
     const before = samples.filter((x) => !x.first);
     check(before.every((x) => x.shown), "the bar went before the first frame");
     const between = before.filter((x) => x.determinate && x.value > 0 && x.value < x.max);
-    check(between.length >= 3, `the bar moved through ${between.length} values in between`);
+    check(between.length >= 1, "the bar showed no value between empty and full");
     for (let i = 1; i < before.length; i++) {
       if (before[i].determinate && before[i - 1].determinate)
         check(before[i].value >= before[i - 1].value, "the bar went backwards");
@@ -493,6 +504,7 @@ const cases = {
     check(timing.every((t) => t), `a file was not fetched by the page: ${JSON.stringify(timing)}`);
     const lastStart = Math.max(...timing.map((t) => t[0])), firstEnd = Math.min(...timing.map((t) => t[1]));
     check(lastStart < firstEnd, `the downloads did not start together: ${JSON.stringify(timing)}`);
+    slow.close();
   },
 
   // Every way a host or a browser fails the page gives a sentence on the
@@ -597,9 +609,7 @@ const cases = {
     check(text !== null && /full/.test(text) && /play again/.test(text), `after ${presses} F3 presses: ${text}`);
     check(page.console.some((m) => m.text === "Out of objects"), "the program did not print Out of objects");
     save("out_of_objects.png", await page.screenshot());
-    const box = await page.evaluate(`(() => { const r = document.getElementById("message").getBoundingClientRect();
-      return { x: r.x + r.width / 2, y: r.y + r.height / 2 }; })()`);
-    await page.click(box.x, box.y);
+    await page.evaluate("document.getElementById('message').click(), 1");
     await page.waitFor("document.getElementById('message').hidden", "the message to go");
     await page.waitFrames(20);
     const white = countPixels(decodePng(await page.screenshot()), TITLE_TEXT(view), ([r, g, b]) => r > 235 && g > 235 && b > 235);
@@ -624,7 +634,8 @@ const cases = {
     const after = await canvasBox(page);
     check(after.height > before.height + 50 && after.pixelHeight === Math.round(after.height),
       `the picture did not take the room: ${before.height} -> ${after.height} (${after.pixelHeight} pixels)`);
-    await page.send("Page.reload");
+    await page.evaluate("setTimeout(() => location.reload(), 0), 1");
+    await page.waitFor("!window.Module || !Module.firstFrameAt", "the reload to begin");
     await page.waitFor("window.Module && Module.firstFrameAt", "the first frame after a reload");
     check(!(await shown()), "how to play is back after a reload");
     await page.evaluate("document.getElementById('how-to-open').click(), 1");

@@ -198,12 +198,6 @@ export class Page {
     await this.key("keyUp", key, code, keyCode);
   }
 
-  // A left click at a point of the page, in CSS pixels.
-  async click(x, y) {
-    for (const type of ["mousePressed", "mouseReleased"])
-      await this.send("Input.dispatchMouseEvent", { type, x, y, button: "left", clickCount: 1 });
-  }
-
   async screenshot() {
     const { data } = await this.send("Page.captureScreenshot", { format: "png" });
     return Buffer.from(data, "base64");

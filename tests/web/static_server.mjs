@@ -2,7 +2,9 @@
 //
 // A test may stand in for a broken host: answer(path) returns undefined to
 // serve the file, or { status } (an error status), { reset: true } (the
-// connection dropped before an answer) or { body } (other bytes).
+// connection dropped before an answer), { body } (other bytes) or { rate }
+// (the file, sent at that many bytes a second, as over a slow link; with
+// holdAt and until, it stops after holdAt bytes until the promise settles).
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { extname, join, normalize } from "node:path";
@@ -37,7 +39,18 @@ export async function serveFolder(folder, answer = () => undefined) {
     try {
       const body = instead && instead.body ? instead.body : await readFile(file);
       response.writeHead(200, { "Content-Type": type, "Content-Length": body.length });
-      response.end(body);
+      if (instead && instead.rate) {
+        const step = Math.max(1, Math.round(instead.rate / 20));
+        for (let at = 0; at < body.length && !response.destroyed; at += step) {
+          if (instead.until && at >= instead.holdAt) {
+            await instead.until;
+            instead.until = null;
+          }
+          response.write(body.subarray(at, at + step));
+          await new Promise((r) => setTimeout(r, 50));
+        }
+      }
+      response.end(instead && instead.rate ? undefined : body);
     } catch (e) {
       response.writeHead(404).end();
     }
