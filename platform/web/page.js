@@ -124,10 +124,8 @@
   }
   message.addEventListener("click", actOnMessage);
   window.addEventListener("keydown", (event) => {
-    if (event.key === "Enter" && state === "ended" && !event.repeat) {
-      event.preventDefault();
-      playAgain();
-    }
+    // Nothing is taken from the browser: Enter has no action of its own here.
+    if (event.key === "Enter" && state === "ended" && !event.repeat) playAgain();
   });
 
   function contextLost() {

@@ -152,7 +152,7 @@ const KEY_POLICY = [
   ["ArrowDown", "ArrowDown", {}, true], [" ", "Space", {}, true], ["z", "KeyZ", {}, true], ["x", "KeyX", {}, true],
   ["S", "KeyS", { shiftKey: true }, true], ["F3", "F3", {}, true], ["F4", "F4", {}, true], ["F5", "F5", {}, true],
   ["Escape", "Escape", {}, false], ["F1", "F1", {}, false], ["F2", "F2", {}, false], ["F12", "F12", {}, false],
-  ["a", "KeyA", {}, false], ["Tab", "Tab", {}, false], ["Enter", "Enter", {}, false],
+  ["a", "KeyA", {}, false], ["Tab", "Tab", {}, false],
   ["r", "KeyR", { ctrlKey: true }, false], ["ArrowLeft", "ArrowLeft", { altKey: true }, false],
   ["s", "KeyS", { ctrlKey: true }, false], ["F5", "F5", { ctrlKey: true }, false], ["z", "KeyZ", { metaKey: true }, false],
 ];
