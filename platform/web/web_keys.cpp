@@ -3,13 +3,14 @@
 
 #include <cstring>
 
-#include "platform/keyboard.h"
-
 namespace {
+
+// No game button: a key the page only keeps from the browser.
+constexpr int NO_BUTTON = -1;
 
 struct BrowserKey {
     const char* name;
-    int32_t key_code;
+    int button;  // GameButton, or NO_BUTTON
     // The browser's own action for the key is cancelled while the game runs:
     // only for keys the game acts on, so F1, F12, Back and the rest stay the
     // browser's.
@@ -22,35 +23,35 @@ struct BrowserKey {
 // not here: in a page it is the browser's (it leaves fullscreen), and a run
 // is never thrown away on one reflex press; closing the tab quits.
 const BrowserKey BROWSER_KEYS[] = {
-    {"ArrowLeft", SDLK_LEFT, true},
-    {"ArrowRight", SDLK_RIGHT, true},
-    {"ArrowUp", SDLK_UP, true},
-    {"ArrowDown", SDLK_DOWN, true},
-    {"z", SDLK_z, true},
-    {"x", SDLK_x, true},
-    {"s", SDLK_s, true},
-    {"a", SDLK_a, false},
+    {"ArrowLeft", BUTTON_LEFT, true},
+    {"ArrowRight", BUTTON_RIGHT, true},
+    {"ArrowUp", BUTTON_UP, true},
+    {"ArrowDown", BUTTON_DOWN, true},
+    {"z", BUTTON_Z, true},
+    {"x", BUTTON_X, true},
+    {"s", BUTTON_S, true},
+    {"a", BUTTON_A, false},
     // Space is no game key, but it would scroll the page under the canvas.
-    {" ", 0, true},
-    {"F1", SDLK_F1, false},
-    {"F2", SDLK_F2, false},
-    {"F3", SDLK_F3, true},
-    {"F4", SDLK_F4, true},
-    {"F5", SDLK_F5, true},
-    {"F6", SDLK_F6, false},
-    {"F7", SDLK_F7, false},
-    {"F8", SDLK_F8, false},
-    {"F9", SDLK_F9, false},
-    {"F10", SDLK_F10, false},
-    {"F11", SDLK_F11, true},
-    {"F12", SDLK_F12, false},
+    {" ", NO_BUTTON, true},
+    {"F1", BUTTON_F1, false},
+    {"F2", BUTTON_F1 + 1, false},
+    {"F3", BUTTON_F1 + 2, true},
+    {"F4", BUTTON_F1 + 3, true},
+    {"F5", BUTTON_F1 + 4, true},
+    {"F6", BUTTON_F1 + 5, false},
+    {"F7", BUTTON_F1 + 6, false},
+    {"F8", BUTTON_F1 + 7, false},
+    {"F9", BUTTON_F1 + 8, false},
+    {"F10", BUTTON_F1 + 9, false},
+    {"F11", BUTTON_F1 + 10, true},
+    {"F12", BUTTON_F1 + 11, false},
 };
 
 const BrowserKey BROWSER_CODES[] = {
-    {"KeyZ", SDLK_z, true},
-    {"KeyX", SDLK_x, true},
-    {"KeyS", SDLK_s, true},
-    {"KeyA", SDLK_a, false},
+    {"KeyZ", BUTTON_Z, true},
+    {"KeyX", BUTTON_X, true},
+    {"KeyS", BUTTON_S, true},
+    {"KeyA", BUTTON_A, false},
 };
 
 template <size_t N>
@@ -75,9 +76,9 @@ const BrowserKey* find_browser_key(const char* key, const char* code) {
 
 }  // namespace
 
-int32_t key_code_for_browser_key(const char* key, const char* code) {
+int button_for_browser_key(const char* key, const char* code) {
     const BrowserKey* found = find_browser_key(key, code);
-    return found != nullptr ? found->key_code : 0;
+    return found != nullptr ? found->button : NO_BUTTON;
 }
 
 bool apply_browser_key(InputSources* sources, GameInput* input, bool down, bool with_modifier,
@@ -88,14 +89,13 @@ bool apply_browser_key(InputSources* sources, GameInput* input, bool down, bool 
     // browser's: not pressed in the game, never cancelled. A key-up always
     // lets go, whatever was held when it went down.
     if (down && with_modifier) return false;
-    if (found->key_code != 0)
-        key_event_to_sources(sources, input, down ? SDL_KEYDOWN : SDL_KEYUP, found->key_code);
+    if (found->button != NO_BUTTON) set_key_source(sources, input, found->button, down);
     return found->kept_from_browser && !with_modifier;
 }
 
 void release_held_keys(InputSources* sources, GameInput* input) {
     // A key-up of a key that is not held changes nothing.
     for (const BrowserKey& key : BROWSER_KEYS) {
-        if (key.key_code != 0) key_event_to_sources(sources, input, SDL_KEYUP, key.key_code);
+        if (key.button != NO_BUTTON) set_key_source(sources, input, key.button, false);
     }
 }
