@@ -122,8 +122,10 @@ EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* event, void* data) {
     bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
     // The first key press is the gesture that lets the page start its audio.
     if (down) resume_web_audio();
-    return apply_browser_key(&p->core.sources, &p->core.input, down, event->key, event->code) ? EM_TRUE
-                                                                                              : EM_FALSE;
+    bool with_modifier = event->ctrlKey || event->altKey || event->metaKey;
+    bool kept =
+        apply_browser_key(&p->core.sources, &p->core.input, down, with_modifier, event->key, event->code);
+    return kept && p->running ? EM_TRUE : EM_FALSE;
 }
 
 EM_BOOL on_pointer(int, const EmscriptenMouseEvent*, void*) {
