@@ -160,3 +160,8 @@ LoadedImage make_fallback_image() {
     }
     return LoadedImage{SIDE, SIDE, pixels};
 }
+
+void free_image(LoadedImage image) {
+    // stb_image allocates with malloc, as the fallback does.
+    free(image.pixels);
+}

@@ -8,6 +8,12 @@
 // that combined state really changes. So pressing z while A is held is not a
 // new press, and letting go of one of two held sources is not a release.
 //
+// No press is lost: when a button goes down and back up before any frame
+// has seen it down (a quick tap between two slow frames), its release is held
+// back until input_frame_ran says one frame has run with the button down.
+// The game's rules see an ordinary press; a press between two frames that
+// see nothing of it is what the keyboard rule alone would lose.
+//
 // Pads (gamepad columns of the README's controls table):
 //   D-pad and left stick  -> Left, Right, Up, Down
 //   A / south             -> z        X / west, B / east -> x
@@ -84,6 +90,8 @@ struct PadSources {
 struct InputSources {
     bool keys[GAME_BUTTON_COUNT];
     PadSources pads[PAD_SLOT_COUNT];
+    // Down since the last frame ran: a release now waits for that frame.
+    bool unseen_press[GAME_BUTTON_COUNT];
 };
 
 // One pad as a poller reads it in one go (the browser, or a pad just opened).
@@ -107,3 +115,6 @@ void set_pad_axis(InputSources* sources, GameInput* input, int slot, PadAxis axi
 void apply_pad_reading(InputSources* sources, GameInput* input, int slot, const PadReading* reading);
 // A pad that went away lets go of all it held.
 void release_pad(InputSources* sources, GameInput* input, int slot);
+// After each call of the game's frame: every press has now been seen, and a
+// release held back for it comes through.
+void input_frame_ran(InputSources* sources, GameInput* input);

@@ -145,6 +145,61 @@ TEST_F(RendererTest, AGlErrorIsPrintedWithTheLineOfItsCheck) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "42: GL_INVALID_ENUM\n44: GL_INVALID_VALUE\n");
 }
 
+TEST_F(RendererTest, OnTheDesktopTheFrameReportLeavesErrorsToTheNextCheck) {
+    // The desktop keeps its per-call checks: the browser's once-a-frame
+    // report must neither read an error nor print anything here.
+    testing::internal::CaptureStdout();
+    glBindTexture(0x1234, 0);
+    report_frame_gl_errors();
+    check_gl_error(45);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "45: GL_INVALID_ENUM\n");
+}
+
+// The browser's once-a-frame report, fed by a scripted error source.
+namespace {
+std::vector<uint32_t> scripted_errors;
+size_t scripted_reads;
+uint32_t read_scripted_error() {
+    ++scripted_reads;
+    return scripted_reads <= scripted_errors.size() ? scripted_errors[scripted_reads - 1] : 0u;
+}
+uint32_t read_endless_error() {
+    ++scripted_reads;
+    return 0x0505;
+}
+}  // namespace
+
+TEST(FrameGlErrorReport, PrintsEveryHeldErrorWithTheLastCheckedLine) {
+    struct Case {
+        std::vector<uint32_t> errors;
+        const char* printed;
+        size_t reads;
+    };
+    const Case cases[] = {
+        {{}, "", 1},
+        {{0x0500, 0x0502}, "77: GL_INVALID_ENUM\n77: GL_INVALID_OPERATION\n", 3},
+        {{0x1234}, "77: <Unknown error>\n", 2},
+        // A lost context answers CONTEXT_LOST_WEBGL: not a fault of a call.
+        {{0x9242, 0x0500}, "", 1},
+    };
+    for (const Case& c : cases) {
+        scripted_errors = c.errors;
+        scripted_reads = 0;
+        testing::internal::CaptureStdout();
+        report_gl_errors(77, read_scripted_error);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed);
+        EXPECT_EQ(scripted_reads, c.reads);
+    }
+}
+
+TEST(FrameGlErrorReport, StopsAtTheFlagLimitWhenTheSourceNeverEmpties) {
+    scripted_reads = 0;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(report_gl_errors(5, read_endless_error), GL_ERROR_FLAG_LIMIT);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(scripted_reads, static_cast<size_t>(GL_ERROR_FLAG_LIMIT));
+}
+
 TEST(GlErrorNames, CoverTheErrorCodesAndNothingElse) {
     const std::pair<uint32_t, const char*> names[] = {
         {0x0500, "GL_INVALID_ENUM"},
