@@ -168,7 +168,7 @@ EM_BOOL on_context_restored(int, const void*, void* data) {
     fit_canvas(core);
     // The textures are empty: F5 for one frame reloads and uploads every
     // image, the path a player's F5 takes.
-    const int f5 = BUTTON_F1 + 4;
+    const int f5 = GameButton_F1 + 4;
     if (!core->sources.keys[f5]) {
         set_key_source(&core->sources, &core->input, f5, true);
         set_key_source(&core->sources, &core->input, f5, false);
