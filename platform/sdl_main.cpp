@@ -7,12 +7,14 @@
 // status.
 #include <SDL.h>
 
+#include "platform/allocator_settings.h"
 #include "platform/game_platform.h"
 #include "platform/main_loop.h"
 
 extern "C" int SDL_main(int argc, char* argv[]) {
     (void)argc;
     (void)argv;
+    apply_allocator_settings();
     return run_platform(game_update_and_render);
 }
 

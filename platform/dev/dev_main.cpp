@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/allocator_settings.h"
 #include "platform/dev/dev_frame.h"
 #include "platform/main_loop.h"
 
@@ -37,6 +38,7 @@ std::string folder_of_this_program() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    apply_allocator_settings();
     std::string library = argc > 1 ? argv[1] : folder_of_this_program() + "/libquillet_game.so";
     size_t slash = library.rfind('/');
     std::string recording =
