@@ -17,6 +17,11 @@
 //   7 the last present's CLOCK_MONOTONIC time, nanoseconds
 // The period is 1/60 s, the game's pace under Xvfb. Without the variable the
 // probe only forwards.
+//
+// Under callgrind, QUILLET_CALLGRIND_FRAMES=SKIP:COUNT zeroes the counts at
+// the end of present SKIP and dumps them (marked "steady frames") at the end
+// of present SKIP + COUNT, then ends the process: the instructions of COUNT
+// whole turns of the steady loop, every thread, nothing of the start-up.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <pthread.h>
@@ -26,7 +31,15 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_DUMP_STATS_AT(name) ((void)(name))
+#define CALLGRIND_ZERO_STATS ((void)0)
+#endif
 
 namespace {
 
@@ -72,7 +85,21 @@ Counters* open_counters() {
     return counters;
 }
 
+void mark_callgrind_frames(uint64_t presented) {
+    static const char* frames = getenv("QUILLET_CALLGRIND_FRAMES");
+    if (!frames) return;
+    unsigned long long skip = 0, count = 0;
+    if (sscanf(frames, "%llu:%llu", &skip, &count) != 2) return;
+    if (presented == skip) CALLGRIND_ZERO_STATS;
+    if (presented == skip + count) {
+        CALLGRIND_DUMP_STATS_AT("steady frames");
+        _exit(0);
+    }
+}
+
 void count_present() {
+    static uint64_t presents;
+    mark_callgrind_frames(++presents);
     Counters* c = open_counters();
     if (!c) return;
     presenting_thread = pthread_self();
@@ -88,6 +115,11 @@ void count_present() {
     c->minor_faults = static_cast<uint64_t>(usage.ru_minflt);
     c->last_present_ns = now;
     ++c->presented;
+}
+
+// The file exists from the start, so a script can wait for the first present.
+__attribute__((constructor)) void open_at_load() {
+    open_counters();
 }
 
 template <typename Function>

@@ -17,6 +17,7 @@
 #include "platform/image_loading.h"
 #include "platform/input_sources.h"
 #include "platform/keyboard.h"
+#include "platform/window_icon.h"
 #include "renderer/renderer.h"
 
 namespace {
@@ -117,6 +118,7 @@ int run_platform(GameFrameFunction* game_frame) {
     p->window = SDL_CreateWindow("Quillet", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
                                  SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!p->window) return start_up_failed("SDL_CreateWindow", SDL_GetError());
+    set_window_icon(p->window);
     p->context = SDL_GL_CreateContext(p->window);
     if (!p->context) return start_up_failed("SDL_GL_CreateContext", SDL_GetError());
     // Without a working swap interval the swap returns at once; the pacer
