@@ -17,6 +17,7 @@
 #include "platform/image_loading.h"
 #include "platform/input_sources.h"
 #include "platform/keyboard.h"
+#include "platform/window_fullscreen.h"
 #include "platform/window_icon.h"
 #include "renderer/renderer.h"
 
@@ -37,6 +38,7 @@ struct Platform {
     InputSources sources;
     Gamepads gamepads;
     bool fullscreen;
+    WindowPlacement windowed;  // while fullscreen
     double previous_time;
     SDL_Event event;
     FramePacer pacer;
@@ -72,6 +74,12 @@ void handle_event(Platform* p, const SDL_Event* event) {
             if (event->window.event == SDL_WINDOWEVENT_RESIZED) {
                 SDL_GetWindowSize(p->window, &p->width, &p->height);
                 renderer_init(p->render_memory, p->width, p->height);
+            } else if (event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
+                       (event->window.data1 != p->width || event->window.data2 != p->height)) {
+                // A size set by the program itself (leaving fullscreen
+                // without a window manager) comes without a RESIZED.
+                SDL_GetWindowSize(p->window, &p->width, &p->height);
+                renderer_init(p->render_memory, p->width, p->height);
             }
             break;
         case SDL_KEYDOWN:
@@ -82,6 +90,11 @@ void handle_event(Platform* p, const SDL_Event* event) {
             handle_gamepad_event(&p->gamepads, &p->sources, &p->input, event);
             break;
     }
+}
+
+// The F11 rule's switch, on the one window.
+int switch_fullscreen(SDL_Window* window, uint32_t flags) {
+    return set_window_fullscreen(window, &platform.windowed, flags != 0) ? 0 : -1;
 }
 
 }  // namespace
@@ -145,7 +158,7 @@ int run_platform(GameFrameFunction* game_frame) {
 
     for (;;) {
         while (SDL_PollEvent(&p->event)) handle_event(p, &p->event);
-        act_on_fullscreen_key(&p->input.key_f11, &p->fullscreen, p->window, SDL_SetWindowFullscreen);
+        act_on_fullscreen_key(&p->input.key_f11, &p->fullscreen, p->window, switch_fullscreen);
 
         double now = get_seconds();
         double dt = now - p->previous_time;

@@ -6,7 +6,7 @@ set -euo pipefail
 
 declare -A sets
 # Building and playing the desktop game (make run).
-sets[play]="build-essential cmake pkg-config libsdl2-dev libglew-dev libstb-dev"
+sets[play]="build-essential cmake pkg-config libsdl2-dev libglew-dev libstb-dev libx11-dev"
 # Every test of make test: GoogleTest, a virtual display, keys and screenshots,
 # the format check, and the sets of the targets make test builds and checks.
 sets[test]="libgtest-dev xvfb xauth xdotool x11-utils libgl1-mesa-dri imagemagick clang-format"
