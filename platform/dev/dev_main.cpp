@@ -13,9 +13,9 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/allocator_settings.h"
 #include "platform/dev/dev_frame.h"
-#include "platform/main_loop.h"
+#include "platform/sdl/allocator_settings.h"
+#include "platform/sdl/main_loop.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/allocator_settings.h"
+#include "platform/sdl/allocator_settings.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
 // The C allocator's settings; see allocator_settings.h.
-#include "platform/allocator_settings.h"
+#include "platform/sdl/allocator_settings.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>

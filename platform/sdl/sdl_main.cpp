@@ -7,9 +7,9 @@
 // status.
 #include <SDL.h>
 
-#include "platform/allocator_settings.h"
 #include "platform/game_platform.h"
-#include "platform/main_loop.h"
+#include "platform/sdl/allocator_settings.h"
+#include "platform/sdl/main_loop.h"
 
 extern "C" int SDL_main(int argc, char* argv[]) {
     (void)argc;

@@ -21,7 +21,7 @@ struct WindowPlacement {
 
 // Switches the window into or out of desktop-sized fullscreen; true when it
 // did. `windowed` keeps the window's placement while fullscreen.
-bool set_window_fullscreen(SDL_Window* window, WindowPlacement* windowed, bool fullscreen);
+bool set_desktop_fullscreen(SDL_Window* window, WindowPlacement* windowed, bool fullscreen);
 
 // True unless the window is on an X display that has no EWMH window manager.
 bool has_window_manager(SDL_Window* window);

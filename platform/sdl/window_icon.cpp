@@ -1,5 +1,5 @@
 // The window's icon; see window_icon.h.
-#include "platform/window_icon.h"
+#include "platform/sdl/window_icon.h"
 
 #include "window_icon_pixels.h"
 

@@ -1,6 +1,6 @@
 // Desktop-sized fullscreen with or without a window manager; see
 // window_fullscreen.h.
-#include "platform/window_fullscreen.h"
+#include "platform/sdl/window_fullscreen.h"
 
 #include <SDL_syswm.h>
 
@@ -28,7 +28,7 @@ bool has_window_manager(SDL_Window* window) {
 #endif
 }
 
-bool set_window_fullscreen(SDL_Window* window, WindowPlacement* windowed, bool fullscreen) {
+bool set_desktop_fullscreen(SDL_Window* window, WindowPlacement* windowed, bool fullscreen) {
     if (fullscreen) {
         SDL_GetWindowPosition(window, &windowed->x, &windowed->y);
         SDL_GetWindowSize(window, &windowed->width, &windowed->height);
