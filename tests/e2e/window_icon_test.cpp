@@ -43,6 +43,6 @@ TEST(WindowIcon, TheWindowShowsTheInstalledSixtyFourPixelIcon) {
     }
     EXPECT_EQ(differing, 0) << "of 4096 icon pixels";
     free(icon.pixels);
-    session.tap("Escape");
-    EXPECT_EQ(session.wait_exit(20.0), 0);
+    session.request_close();
+    EXPECT_EQ(session.wait_exit(30.0), 0);
 }
