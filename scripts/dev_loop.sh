@@ -42,7 +42,6 @@ next_event() {
     [ -n "$changed" ] || continue
     echo "dev: $changed changed, rebuilding $library"
     start=$(date +%s%N)
-    # In parallel: a header edit recompiles most of the game.
     if cmake --build "$build" -j "$(nproc)" --target quillet_game_shared >"$log" 2>&1; then
       echo "dev: rebuilt $library in $((($(date +%s%N) - start) / 1000000)) ms"
     else

@@ -7,7 +7,7 @@
 #include "game/state_hash.h"
 #include "tools/scripted_play/recording_services.h"
 
-ReplayResult replay_frames(const std::vector<RecordedFrame>& frames) {
+ReplayResult replay_frames(const std::vector<InputRecordingFrame>& frames) {
     uint8_t* block = static_cast<uint8_t*>(calloc(1, GAME_MEMORY_SIZE));
     ReplayResult result{};
     if (!block) return result;
@@ -15,7 +15,7 @@ ReplayResult replay_frames(const std::vector<RecordedFrame>& frames) {
     PlatformServices services = recording_services_reset(state);
     recording_settings().keep_commands = false;
     GameInput input;
-    for (const RecordedFrame& frame : frames) {
+    for (const InputRecordingFrame& frame : frames) {
         input = frame.input;
         result.frames_run += 1;
         if (!game_update_and_render(reinterpret_cast<GameMemory*>(block), GAME_MEMORY_SIZE, frame.dt, &input,

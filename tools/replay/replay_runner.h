@@ -29,4 +29,4 @@ struct ReplayResult {
 
 // Runs the frames from a fresh zeroed block; stops early when the game
 // returns false. The block is allocated and freed here.
-ReplayResult replay_frames(const std::vector<RecordedFrame>& frames);
+ReplayResult replay_frames(const std::vector<InputRecordingFrame>& frames);
