@@ -15,7 +15,7 @@
 #include <cstddef>
 
 // Free memory glibc keeps at the top of its heap instead of returning it.
-constexpr size_t ALLOCATOR_TRIM_THRESHOLD = 8u * 1024u * 1024u;
+constexpr size_t ALLOCATOR_TRIM_THRESHOLD = size_t{8} * 1024 * 1024;
 
 // Applies the settings; true when the C library took them (false on a C
 // library without mallopt, where the defaults stay).
