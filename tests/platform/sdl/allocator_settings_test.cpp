@@ -10,7 +10,9 @@
 // the freed top of the heap goes back to the system and the next frame
 // faults it in again; with the settings it stays.
 TEST(AllocatorSettings, AFrameOfFreedDriverBlocksStaysInTheHeap) {
-#if defined(__GLIBC__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's allocator takes no glibc settings";
+#elif defined(__GLIBC__)
     ASSERT_TRUE(apply_allocator_settings());
     constexpr int blocks = 64;
     constexpr size_t block_size = 64 * 1024;
