@@ -8,6 +8,12 @@
 // that combined state really changes. So pressing z while A is held is not a
 // new press, and letting go of one of two held sources is not a release.
 //
+// No press is lost: when a button goes down and back up before any frame
+// has seen it down (a quick tap between two slow frames), its release is held
+// back until input_frame_ran says one frame has run with the button down.
+// The game's rules see an ordinary press; a press between two frames that
+// see nothing of it is what the keyboard rule alone would lose.
+//
 // Pads (gamepad columns of the README's controls table):
 //   D-pad and left stick  -> Left, Right, Up, Down
 //   A / south             -> z        X / west, B / east -> x
@@ -30,18 +36,18 @@
 #include "platform/game_platform.h"
 
 // Buttons are numbered in GameInput's order: the nine named keys, then
-// F1..F12 as BUTTON_F1 + 0..11.
+// F1..F12 as GameButton_F1 + 0..11.
 enum GameButton {
-    BUTTON_LEFT,
-    BUTTON_RIGHT,
-    BUTTON_UP,
-    BUTTON_DOWN,
-    BUTTON_Z,
-    BUTTON_X,
-    BUTTON_S,
-    BUTTON_A,
-    BUTTON_ESCAPE,
-    BUTTON_F1,
+    GameButton_Left,
+    GameButton_Right,
+    GameButton_Up,
+    GameButton_Down,
+    GameButton_Z,
+    GameButton_X,
+    GameButton_S,
+    GameButton_A,
+    GameButton_Escape,
+    GameButton_F1,
 };
 constexpr int GAME_BUTTON_COUNT = NAMED_BUTTON_COUNT + FUNCTION_KEY_COUNT;
 // Pads held at once; a pad beyond these drives nothing.
@@ -50,40 +56,48 @@ constexpr int PAD_SLOT_COUNT = 8;
 // A pad's buttons by position, as SDL names them; the number after each is
 // the button's index in the Gamepad API's standard layout.
 enum PadButton {
-    PAD_SOUTH,       // A, 0
-    PAD_EAST,        // B, 1
-    PAD_WEST,        // X, 2
-    PAD_NORTH,       // Y, 3
-    PAD_BACK,        // 8
-    PAD_START,       // 9
-    PAD_DPAD_UP,     // 12
-    PAD_DPAD_DOWN,   // 13
-    PAD_DPAD_LEFT,   // 14
-    PAD_DPAD_RIGHT,  // 15
-    PAD_BUTTON_COUNT
+    PadButton_South,      // A, 0
+    PadButton_East,       // B, 1
+    PadButton_West,       // X, 2
+    PadButton_North,      // Y, 3
+    PadButton_Back,       // 8
+    PadButton_Start,      // 9
+    PadButton_DpadUp,     // 12
+    PadButton_DpadDown,   // 13
+    PadButton_DpadLeft,   // 14
+    PadButton_DpadRight,  // 15
+    PadButton_Count
 };
 
 // The left stick (axes 0 and 1 of the standard layout): -1 is full left
 // (or up), 1 full right (or down).
-enum PadAxis { PAD_LEFT_X, PAD_LEFT_Y, PAD_AXIS_COUNT };
+enum PadAxis { PadAxis_LeftX, PadAxis_LeftY, PadAxis_Count };
 
-enum StickDirection { STICK_LEFT, STICK_RIGHT, STICK_UP, STICK_DOWN, STICK_DIRECTION_COUNT };
+enum StickDirection {
+    StickDirection_Left,
+    StickDirection_Right,
+    StickDirection_Up,
+    StickDirection_Down,
+    StickDirection_Count
+};
 
 struct PadSources {
-    bool buttons[PAD_BUTTON_COUNT];
-    bool stick[STICK_DIRECTION_COUNT];  // after the hysteresis
+    bool buttons[PadButton_Count];
+    bool stick[StickDirection_Count];  // after the hysteresis
 };
 
 // Zero-filled means nothing is held.
 struct InputSources {
     bool keys[GAME_BUTTON_COUNT];
     PadSources pads[PAD_SLOT_COUNT];
+    // Down since the last frame ran: a release now waits for that frame.
+    bool unseen_press[GAME_BUTTON_COUNT];
 };
 
 // One pad as a poller reads it in one go (the browser, or a pad just opened).
 struct PadReading {
-    bool buttons[PAD_BUTTON_COUNT];
-    float axes[PAD_AXIS_COUNT];
+    bool buttons[PadButton_Count];
+    float axes[PadAxis_Count];
 };
 
 // Button `index` of the record, in the order above.
@@ -101,3 +115,6 @@ void set_pad_axis(InputSources* sources, GameInput* input, int slot, PadAxis axi
 void apply_pad_reading(InputSources* sources, GameInput* input, int slot, const PadReading* reading);
 // A pad that went away lets go of all it held.
 void release_pad(InputSources* sources, GameInput* input, int slot);
+// After each call of the game's frame: every press has now been seen, and a
+// release held back for it comes through.
+void input_frame_ran(InputSources* sources, GameInput* input);

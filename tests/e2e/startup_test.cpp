@@ -23,6 +23,8 @@
 
 #include "tests/e2e/game_session.h"
 #include "tests/support/display/sdl_x11_window.h"
+#include "tests/support/display/window_search.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -34,13 +36,6 @@ struct Child {
     std::string out_path;
     std::string err_path;
 };
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Starts the game from the repository root (where data/ is) with its output
 // going to files, and the environment changed as asked (a null value unsets).
@@ -88,23 +83,17 @@ void kill_if_running(pid_t pid) {
     }
 }
 
-// The child's window titled "Quillet", waiting up to `seconds` for it to
-// appear; 0 if it does not (or the child ends first).
-unsigned long find_window_of(pid_t pid, double seconds) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        int status;
-        if (waitpid(pid, &status, WNOHANG) != 0) return 0;
-        std::istringstream ids(
-            command_output("xdotool search --pid " + std::to_string(pid) + " 2>/dev/null"));
-        unsigned long id;
-        while (ids >> id) {
-            if (command_output("xdotool getwindowname " + std::to_string(id) + " 2>/dev/null") == "Quillet\n")
-                return id;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return 0;
+// The child's window titled "Quillet" on this display, waiting up to
+// `seconds` for it to appear; 0 if it does not (or the child ends first, when
+// `ended_status` gets its status).
+unsigned long find_game_window(pid_t pid, double seconds, int* ended_status) {
+    std::string id = find_window_of(pid, "", "Quillet", seconds, [pid, ended_status] {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == 0) return true;
+        *ended_status = status;
+        return false;
+    });
+    return id.empty() ? 0 : std::stoul(id);
 }
 
 class Startup : public ::testing::Test {
@@ -115,14 +104,26 @@ class Startup : public ::testing::Test {
     // Starts the game and waits for its window.
     unsigned long start_and_find_window() {
         child = start_quillet({{"SDL_AUDIODRIVER", "dummy"}});
-        return find_window_of(child.pid, 60.0);
+        return find_game_window(child.pid, 60.0, &ended_status);
+    }
+    // What the game said when no window came, for the failure message.
+    std::string why_no_window() {
+        std::string why = "no window titled Quillet for the game's process";
+        if (ended_status != -1) {
+            child.pid = 0;
+            why += WIFEXITED(ended_status) ? "; it ended with status " + std::to_string(WEXITSTATUS(ended_status))
+                                           : "; it was ended by signal " + std::to_string(WTERMSIG(ended_status));
+        }
+        return why + "\nstandard output:\n" + read_file(child.out_path) + "standard error:\n" +
+               read_file(child.err_path);
     }
     Child child = {};
+    int ended_status = -1;
 };
 
 TEST_F(Startup, EscapeEndsTheGameWithStatusZeroAfterTheTypeSizeLines) {
     unsigned long window = start_and_find_window();
-    ASSERT_NE(window, 0u) << "no window titled Quillet for the game's process";
+    ASSERT_NE(window, 0u) << why_no_window();
 
     // Held Escape is a fresh press in the next frame. The focus on a shared
     // display follows the pointer, and SDL lets go of every key when its
@@ -145,7 +146,7 @@ TEST_F(Startup, EscapeEndsTheGameWithStatusZeroAfterTheTypeSizeLines) {
 
 TEST_F(Startup, ACloseRequestEndsTheGameWithStatusZero) {
     unsigned long window = start_and_find_window();
-    ASSERT_NE(window, 0u) << "no window titled Quillet for the game's process";
+    ASSERT_NE(window, 0u) << why_no_window();
 
     ASSERT_TRUE(request_window_close(window));
     int status = -1;

@@ -130,8 +130,7 @@ void play_installed(GameSession& session, const std::string& launcher, const std
     ASSERT_TRUE(is_executable(launcher)) << launcher;
     std::string elsewhere = session.scratch + "/elsewhere";
     ASSERT_EQ(mkdir(elsewhere.c_str(), 0755), 0);
-    session.executable = launcher;
-    ASSERT_TRUE(session.start(elsewhere)) << session.stderr_text();
+    ASSERT_TRUE(session.start(launcher, elsewhere)) << session.stderr_text();
 
     Screenshot title;
     ASSERT_TRUE(eventually(10.0, [&] {
@@ -193,6 +192,25 @@ TEST(InstallTree, LaysOutExactlyTheExpectedFilesUnderThePrefix) {
                           &output),
               0)
         << output;
+}
+
+// The names of the ELF sections of a file, one per line (readelf).
+std::string section_names(const std::string& path) {
+    return command_output("readelf -W -S " + shell_quoted(path) +
+                          " | sed -n 's/^ *\\[ *[0-9]*\\] \\([^ ]*\\).*/\\1/p'");
+}
+
+// Players get a stripped program; the build tree keeps its symbols.
+TEST(InstallTree, TheInstalledProgramIsStrippedAndTheBuiltOneIsNot) {
+    ScratchFolder scratch;
+    ASSERT_FALSE(scratch.path.empty());
+    std::string destdir = scratch.path + "/destdir";
+    install_into(destdir, "/usr/local");
+    std::string installed = section_names(destdir + "/usr/local/lib/quillet/quillet");
+    ASSERT_NE(installed.find(".text\n"), std::string::npos) << installed;
+    EXPECT_EQ(installed.find(".symtab\n"), std::string::npos) << installed;
+    EXPECT_EQ(installed.find(".debug_info\n"), std::string::npos) << installed;
+    EXPECT_NE(section_names(QUILLET_EXECUTABLE).find(".symtab\n"), std::string::npos);
 }
 
 TEST(InstallTree, TheDesktopEntryAndTheAppStreamMetadataValidate) {
@@ -273,6 +291,8 @@ TEST_F(DebianPackageGame, UnpacksToTheInstallLayoutAndTheGameRuns) {
         expected.push_back(f == "bin/quillet" ? "usr/games/quillet" : "usr/" + f);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(files_under(root), expected);
+    EXPECT_EQ(section_names(root + "/usr/lib/quillet/quillet").find(".symtab\n"), std::string::npos)
+        << "the packaged program keeps its symbols";
     play_installed(session, root + "/usr/games/quillet", "unpacked_deb");
 }
 

@@ -65,7 +65,7 @@ export class Browser {
     browser.started = Date.now();
     const { targetId } = await browser.send("Target.createTarget", { url: "about:blank" });
     const { sessionId } = await browser.send("Target.attachToTarget", { targetId, flatten: true });
-    browser.page = new Page(browser, sessionId);
+    browser.page = new Page(browser, sessionId, targetId);
     return browser;
   }
 
@@ -111,9 +111,10 @@ export class Browser {
 
 // One tab, attached in flat mode; collects its console and errors.
 export class Page {
-  constructor(browser, sessionId) {
+  constructor(browser, sessionId, targetId) {
     this.browser = browser;
     this.sessionId = sessionId;
+    this.targetId = targetId;
     this.engine = "chromium";
     this.console = []; // {type, text}
     this.errors = []; // texts of uncaught exceptions and error log entries
@@ -192,6 +193,17 @@ export class Page {
       this.key("keyUp", key, code, keyCode, bit),
       this.key("keyUp", ...modifier, 0),
     ]);
+  }
+
+  // Another tab brought to the front, as a player switching tabs does;
+  // gives the function that closes it and brings this page back.
+  async hideBehindTab() {
+    const { targetId } = await this.browser.send("Target.createTarget", { url: "about:blank" });
+    await this.browser.send("Target.activateTarget", { targetId });
+    return async () => {
+      await this.browser.send("Target.closeTarget", { targetId });
+      await this.browser.send("Target.activateTarget", { targetId: this.targetId });
+    };
   }
 
   async screenshot() {

@@ -8,13 +8,24 @@
 export const FRAME_COUNTER =
   "window.testFrames = 0; (function tick() { window.testFrames++; requestAnimationFrame(tick); })();";
 
+const NAVIGATING = /navigat|context|realm|destroyed|no such frame|unload/i;
+
 export function addPageHelpers(page) {
   // Polls until the expression is truthy; fails with what after the limit
   // (a limit against a hung page, never a measurement).
   page.waitFor = async (expression, what, seconds = 120) => {
     const until = Date.now() + seconds * 1000;
     for (;;) {
-      if (await page.evaluate(expression)) return;
+      // While the page navigates (a reload) an evaluation may find no page
+      // to run in: that is "not yet", not a failure. Each protocol words it
+      // its own way.
+      let done = false;
+      try {
+        done = await page.evaluate(expression);
+      } catch (e) {
+        if (!NAVIGATING.test(e.message)) throw e;
+      }
+      if (done) return;
       if (Date.now() > until) throw new Error(`timed out waiting for ${what}`);
       await new Promise((r) => setTimeout(r, 50));
     }
@@ -84,6 +95,7 @@ export const KEYS = {
   up: ["ArrowUp", "ArrowUp", 38],
   space: [" ", "Space", 32],
   escape: ["Escape", "Escape", 27],
+  enter: ["Enter", "Enter", 13],
   f1: ["F1", "F1", 112],
   f2: ["F2", "F2", 113],
   f3: ["F3", "F3", 114],

@@ -208,6 +208,17 @@ export class Page {
     await this.send("input.performActions", { context: this.context, actions: keyActions("chord", key, modifier[0]) });
   }
 
+  // Another tab brought to the front, as a player switching tabs does;
+  // gives the function that closes it and brings this page back.
+  async hideBehindTab() {
+    const { context } = await this.send("browsingContext.create", { type: "tab" });
+    await this.send("browsingContext.activate", { context });
+    return async () => {
+      await this.send("browsingContext.close", { context });
+      await this.send("browsingContext.activate", { context: this.context });
+    };
+  }
+
   async screenshot() {
     const { data } = await this.send("browsingContext.captureScreenshot", { context: this.context });
     return Buffer.from(data, "base64");

@@ -8,13 +8,18 @@
 // a console feed, so the test server writes the frame counter, a console
 // recorder and the case's script into every HTML page it serves (see
 // static_server.mjs); each evaluate brings back what the page logged since.
+// A page opened from disk (file://) is opened from a copy of its folder in
+// the browser's scratch folder, its HTML with the same script written in.
 import { spawn, execFileSync } from "node:child_process";
 import { createServer } from "node:net";
 import { startDisplay } from "./virtual_display.mjs";
 import { makeScratch } from "./scratch.mjs";
 import { startSoundOutput } from "./sound_output.mjs";
 import { FRAME_COUNTER, addPageHelpers, keyActions } from "./page_helpers.mjs";
-import { setPreload } from "./static_server.mjs";
+import { setPreload, withPreload } from "./static_server.mjs";
+import { mkdirSync, readdirSync, readFileSync, symlinkSync, writeFileSync } from "node:fs";
+import { basename, dirname, join } from "node:path";
+import { fileURLToPath, pathToFileURL } from "node:url";
 
 const DRIVER = process.env.QUILLET_WEBKIT_DRIVER || "/usr/bin/WebKitWebDriver";
 
@@ -150,11 +155,33 @@ export class Page {
     // globals (Emscripten's assert, say) stay the page's.
     setPreload(`(() => { ${FRAME_COUNTER}\n${CONSOLE_RECORDER}\n${beforeLoad || ""}\n})();`);
     if (width && height) await this.resize(width, height);
-    await this.request("POST", "/url", { url });
+    await this.request("POST", "/url", { url: url.startsWith("file:") ? this.diskCopy(url) : url });
+  }
+
+  // The folder of a file:// page copied (HTML) and linked (the rest) into
+  // the scratch folder, with the preload script in its HTML.
+  diskCopy(url) {
+    const file = fileURLToPath(url);
+    const copy = join(this.browser.scratch.dir, "disk");
+    mkdirSync(copy, { recursive: true });
+    for (const name of readdirSync(dirname(file))) {
+      const from = join(dirname(file), name), to = join(copy, name);
+      if (name.endsWith(".html")) writeFileSync(to, withPreload(readFileSync(from)));
+      else {
+        try {
+          symlinkSync(from, to);
+        } catch (e) {
+          if (e.code !== "EEXIST") throw e;
+        }
+      }
+    }
+    return pathToFileURL(join(copy, basename(file))).href;
   }
 
   // The window sized so that its viewport is width x height CSS pixels.
-  async resize(width, height) {
+  // Classic WebDriver has no way to set the device pixel ratio.
+  async resize(width, height, devicePixelRatio = 1) {
+    if (devicePixelRatio !== 1) throw new Error("WebKit's WebDriver cannot set the device pixel ratio");
     for (let attempt = 0; attempt < 3; attempt++) {
       await this.request("POST", "/window/rect", { width: width + this.chrome.width, height: height + this.chrome.height });
       const [inner, outer] = await this.request("POST", "/execute/sync", {
@@ -195,6 +222,13 @@ export class Page {
   // The modifier held around a tap of the key, in one batch.
   async chord(modifier, key) {
     await this.request("POST", "/actions", { actions: keyActions("chord", key, modifier[0]) });
+  }
+
+  // Classic WebDriver evaluates only in the window it has switched to, and
+  // MiniBrowser opens a new tab as a window beside this one, which stays
+  // visible: there is no tab to hide this page behind.
+  async hideBehindTab() {
+    return null;
   }
 
   async screenshot() {

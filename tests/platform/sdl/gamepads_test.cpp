@@ -15,8 +15,8 @@
 
 namespace {
 
-const int LEFT = BUTTON_LEFT, RIGHT = BUTTON_RIGHT, UP = BUTTON_UP, DOWN = BUTTON_DOWN, Z = BUTTON_Z,
-          X = BUTTON_X, S = BUTTON_S, ESCAPE = BUTTON_ESCAPE;
+const int LEFT = GameButton_Left, RIGHT = GameButton_Right, UP = GameButton_Up, DOWN = GameButton_Down,
+          Z = GameButton_Z, X = GameButton_X, S = GameButton_S, ESCAPE = GameButton_Escape;
 
 struct Button {
     bool down;
@@ -35,8 +35,10 @@ class GamepadEvents : public ::testing::Test {
     }
     void TearDown() override { SDL_Quit(); }
 
-    // The loop's drain, for keys and pads.
+    // The loop's drain, for keys and pads, after a frame has run since the
+    // last one (so a release is not held back for a press no frame saw).
     void drain() {
+        input_frame_ran(&sources, &input);
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP)
