@@ -320,12 +320,13 @@ const cases = {
     await page.waitFrames(30);
     const measure = `new Promise((done) => {
       const start = { queries: glErrorQueries, frames: Module.quilletFrame.count, at: performance.now() };
-      const leads = [], dts = [];
+      const leads = [], dts = [], clocks = [];
       (function sample() {
         leads.push(Module.quilletAudio.lead); dts.push(Module.quilletFrame.dt);
+        clocks.push(Module.quilletAudio.context.currentTime);
         if (Module.quilletFrame.count - start.frames < 120) return requestAnimationFrame(sample);
         done({ queries: glErrorQueries - start.queries, frames: Module.quilletFrame.count - start.frames,
-               seconds: (performance.now() - start.at) / 1000, leads, dts });
+               seconds: (performance.now() - start.at) / 1000, leads, dts, clocks });
       })();
     })`;
     const m = await page.evaluate(measure);
@@ -337,9 +338,19 @@ const cases = {
     check(m.queries <= m.frames + 2, `${m.queries} getError calls in ${m.frames} frames`);
     check(Math.max(...m.leads) <= 0.1 + 1e-9, `the sound was queued ${Math.max(...m.leads)} s ahead`);
     // The lead follows the frame time: two frames, rounded up to a buffer.
+    // It is measured against the page's audio clock, which Firefox moves in
+    // steps of its output callback (about 40 ms here, longer than a frame):
+    // while the clock stands still nothing more is queued, and the lead stays
+    // what the frames since it last moved made it.
     const buffer = 512 / 48000;
-    const late = m.leads.filter((lead, i) =>
-      lead > Math.max(2 * m.dts[i], 2 * (m.dts[i - 1] || 0), 2 * buffer) + buffer + 1e-6);
+    const late = m.leads.filter((lead, i) => {
+      let moved = i;
+      while (moved > 0 && m.clocks[moved] === m.clocks[moved - 1]) moved--;
+      const frames = m.dts.slice(Math.max(0, moved - 1), i + 1);
+      return lead > Math.max(...frames.map((dt) => 2 * dt), 2 * buffer) + buffer + 1e-6;
+    });
+    const steps = m.clocks.filter((c, i) => i > 0 && c !== m.clocks[i - 1]).length;
+    console.log(`the audio clock moved on ${steps} of ${m.clocks.length - 1} frames`);
     check(late.length === 0, `the lead ran beyond two frames ${late.length} times`);
   },
 };
