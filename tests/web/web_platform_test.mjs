@@ -337,21 +337,20 @@ const cases = {
       `max ${(Math.max(...m.leads) * 1000).toFixed(1)} ms; frame dt median ${(median(m.dts) * 1000).toFixed(1)} ms`);
     check(m.queries <= m.frames + 2, `${m.queries} getError calls in ${m.frames} frames`);
     check(Math.max(...m.leads) <= 0.1 + 1e-9, `the sound was queued ${Math.max(...m.leads)} s ahead`);
-    // The lead follows the frame time: two frames, rounded up to a buffer.
-    // It is measured against the page's audio clock, which Firefox moves in
-    // steps of its output callback (about 40 ms here, longer than a frame):
-    // while the clock stands still nothing more is queued, and the lead stays
-    // what the frames since it last moved made it.
+    // The lead follows the frame time: each frame queues up to two of its
+    // own durations ahead of the page's audio clock (at least two buffers,
+    // rounded up to a buffer, at most 0.1 s), and what a long frame queued
+    // drains as the clock moves on. The clock is the audio thread's, not the
+    // frames': Firefox moves it in steps of its render (about 19 ms here),
+    // so between two frames it may move less than the frame took.
     const buffer = 512 / 48000;
-    const late = m.leads.filter((lead, i) => {
-      let moved = i;
-      while (moved > 0 && m.clocks[moved] === m.clocks[moved - 1]) moved--;
-      const frames = m.dts.slice(Math.max(0, moved - 1), i + 1);
-      return lead > Math.max(...frames.map((dt) => 2 * dt), 2 * buffer) + buffer + 1e-6;
-    });
-    const steps = m.clocks.filter((c, i) => i > 0 && c !== m.clocks[i - 1]).length;
-    console.log(`the audio clock moved on ${steps} of ${m.clocks.length - 1} frames`);
-    check(late.length === 0, `the lead ran beyond two frames ${late.length} times`);
+    const ends = m.clocks.map((clock, j) => clock + Math.min(Math.max(2 * m.dts[j], 2 * buffer) + buffer, 0.1));
+    const late = [];
+    for (let i = 2; i < m.leads.length; i++) {
+      const allowed = Math.max(...ends.slice(0, i + 1)) - m.clocks[i];
+      if (m.leads[i] > allowed + 1 / 48000) late.push(`${(m.leads[i] * 1000).toFixed(1)} ms where ${(allowed * 1000).toFixed(1)} ms`);
+    }
+    check(late.length === 0, `the lead ran beyond two frames ${late.length} times: ${late.slice(0, 3).join(", ")}`);
   },
 };
 
