@@ -323,7 +323,7 @@ const cases = {
       const leads = [], dts = [], clocks = [];
       (function sample() {
         leads.push(Module.quilletAudio.lead); dts.push(Module.quilletFrame.dt);
-        clocks.push(Module.quilletAudio.context.currentTime);
+        clocks.push(Module.quilletAudio.clock);
         if (Module.quilletFrame.count - start.frames < 120) return requestAnimationFrame(sample);
         done({ queries: glErrorQueries - start.queries, frames: Module.quilletFrame.count - start.frames,
                seconds: (performance.now() - start.at) / 1000, leads, dts, clocks });
@@ -338,11 +338,12 @@ const cases = {
     check(m.queries <= m.frames + 2, `${m.queries} getError calls in ${m.frames} frames`);
     check(Math.max(...m.leads) <= 0.1 + 1e-9, `the sound was queued ${Math.max(...m.leads)} s ahead`);
     // The lead follows the frame time: each frame queues up to two of its
-    // own durations ahead of the page's audio clock (at least two buffers,
-    // rounded up to a buffer, at most 0.1 s), and what a long frame queued
-    // drains as the clock moves on. The clock is the audio thread's, not the
-    // frames': Firefox moves it in steps of its render (about 19 ms here),
-    // so between two frames it may move less than the frame took.
+    // own durations ahead of the audio clock as that frame read it (at
+    // least two buffers, rounded up to a buffer, at most 0.1 s), and what a
+    // long frame queued drains as the clock moves on. The clock is the audio
+    // thread's, not the frames': Firefox moves it in steps of its render
+    // (about 19 ms here), so between two frames it may move less than the
+    // frame took.
     const buffer = 512 / 48000;
     const ends = m.clocks.map((clock, j) => clock + Math.min(Math.max(2 * m.dts[j], 2 * buffer) + buffer, 0.1));
     const late = [];
