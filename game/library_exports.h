@@ -4,10 +4,10 @@
 //
 // The loader keeps the old block only when both numbers match the library it
 // replaces; otherwise the block means something else to the new code and the
-// world starts afresh. The version is computed from the offset and size of
-// every field the block holds, so moving or retyping a field changes it even
-// when the total size stays the same. Bump GAME_LAYOUT_REVISION by hand when a
-// field keeps its place but changes its meaning.
+// world starts afresh. The version is computed from the field lists of
+// record_fields.h (each field's name, value kind, offset and size), so moving or retyping a field changes it
+// even when the total size stays the same. Bump GAME_LAYOUT_REVISION by hand when a field keeps its place but
+// changes its meaning.
 //
 // The release program links the game and never looks at this. Nothing here
 // allocates or keeps state: a reloaded library starts with fresh statics, so
