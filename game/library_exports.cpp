@@ -5,6 +5,7 @@
 
 #include "game/game_state.h"
 #include "game/record_fields.h"
+#include "game/saved_world.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ uint32_t game_layout_version() {
     return LAYOUT_VERSION;
 }
 
-extern "C" __attribute__((visibility("default"))) GameLibraryExports quillet_game_exports_v1() {
-    return GameLibraryExports{sizeof(GameState), LAYOUT_VERSION, game_update_and_render};
+extern "C" __attribute__((visibility("default"))) GameLibraryExports quillet_game_exports_v2() {
+    return GameLibraryExports{sizeof(GameState),    LAYOUT_VERSION,  game_update_and_render,
+                              GAME_LAYOUT_REVISION, game_save_world, game_load_world};
 }

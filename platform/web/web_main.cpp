@@ -29,6 +29,7 @@
 #include "platform/web/web_audio.h"
 #include "platform/web/web_gamepads.h"
 #include "platform/web/web_keys.h"
+#include "platform/web/web_saved_world.h"
 #include "renderer/renderer.h"
 
 namespace {
@@ -113,7 +114,10 @@ EM_BOOL on_blur(int, const EmscriptenFocusEvent*, void* data) {
 
 EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* event, void* data) {
     WebPlatform* p = (WebPlatform*)data;
-    if (event->hidden) release_held_keys(&p->sources, &p->input);
+    if (event->hidden) {
+        release_held_keys(&p->sources, &p->input);
+        save_web_world_now();
+    }
     return EM_FALSE;
 }
 
@@ -136,6 +140,11 @@ EM_BOOL run_frame(double, void* data) {
     fit_canvas(p);
     act_on_fullscreen_key(&p->input.key_f11, &p->fullscreen, nullptr, set_canvas_fullscreen);
     poll_web_gamepads(&p->sources, &p->input);
+    // The saved world comes first; until IndexedDB answers, the game waits.
+    if (!web_saved_world_ready(&p->services, get_seconds())) {
+        p->previous_time = get_seconds() - 0.016666666666666666;
+        return EM_TRUE;
+    }
 
     double now = get_seconds();
     double dt = now - p->previous_time;
@@ -147,6 +156,7 @@ EM_BOOL run_frame(double, void* data) {
     }
     // Sounds the frame started are mixed at once, not a frame later.
     pump_web_audio(dt);
+    keep_web_world(now);
     if (!p->first_frame_shown) {
         p->first_frame_shown = true;
         tell_page("onFirstFrame", "");
@@ -198,6 +208,7 @@ int main() {
     if (!p->game_memory) return start_up_failed("game memory", "out of memory for 33554432 bytes");
     p->services = PlatformServices{renderer_draw, play_sound, load_image, load_sound};
     p->previous_time = get_seconds() - 0.016666666666666666;
+    request_web_saved_world(p->game_memory, GAME_MEMORY_SIZE);
 
     const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
     emscripten_set_keydown_callback(window, p, EM_TRUE, on_key);
