@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "platform/image_loading.h"
 #include "platform/input_sources.h"
 #include "platform/keyboard.h"
+#include "platform/world_keeping.h"
 #include "renderer/renderer.h"
 
 namespace {
@@ -40,9 +42,30 @@ struct Platform {
     SDL_Event event;
     FramePacer pacer;
     bool swap_presents;  // false for a driver that shows nothing
+    bool window_closed;
 };
 
 Platform platform;
+// Beside the record, not in it: it holds a thread and buffers, which the
+// record's memset would break.
+WorldKeeper keeper;
+
+// SIGTERM and SIGINT end the loop like the window's close button, so the
+// world is saved on the way out; the handler itself only raises the flag.
+volatile sig_atomic_t quit_signalled = 0;
+
+void on_quit_signal(int) {
+    quit_signalled = 1;
+}
+
+void end_loop_on_quit_signals() {
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_handler = on_quit_signal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
 
 int start_up_failed(const char* what, const char* reason) {
     fprintf(stderr, "Quillet could not start: %s: %s\n", what, reason);
@@ -66,7 +89,8 @@ const char* no_display_reason(char* text, size_t size) {
 void handle_event(Platform* p, const SDL_Event* event) {
     switch (event->type) {
         case SDL_QUIT:
-            exit(0);
+            p->window_closed = true;
+            break;
         case SDL_WINDOWEVENT:
             if (event->window.event == SDL_WINDOWEVENT_RESIZED) {
                 SDL_GetWindowSize(p->window, &p->width, &p->height);
@@ -85,7 +109,7 @@ void handle_event(Platform* p, const SDL_Event* event) {
 
 }  // namespace
 
-int run_platform(GameFrameFunction* game_frame) {
+int run_platform(GameFrameFunction* game_frame, const WorldSaving* saving) {
     // The clock's zero point comes before anything else, so that the start-up
     // time is measured by the same clock as every frame.
     start_clock();
@@ -139,10 +163,14 @@ int run_platform(GameFrameFunction* game_frame) {
     p->game_memory = (GameMemory*)calloc(1, GAME_MEMORY_SIZE);
     if (!p->game_memory) return start_up_failed("game memory", "out of memory for 33554432 bytes");
     p->services = PlatformServices{renderer_draw, play_sound, load_image, load_sound};
+    end_loop_on_quit_signals();
+    if (saving)
+        start_keeping_world(&keeper, *saving, p->game_memory, GAME_MEMORY_SIZE, &p->services, get_seconds());
     p->previous_time = get_seconds() - 0.016666666666666666;
 
     for (;;) {
         while (SDL_PollEvent(&p->event)) handle_event(p, &p->event);
+        if (p->window_closed || quit_signalled) break;
         act_on_fullscreen_key(&p->input.key_f11, &p->fullscreen, p->window, SDL_SetWindowFullscreen);
 
         double now = get_seconds();
@@ -150,6 +178,7 @@ int run_platform(GameFrameFunction* game_frame) {
         p->previous_time = now;
 
         if (!game_frame(p->game_memory, GAME_MEMORY_SIZE, dt, &p->input, &p->services)) break;
+        if (saving) keep_world(&keeper, now);
         // A swap that presents hands the frame to the driver and retires it;
         // the offscreen driver's presents nothing and does neither, so
         // llvmpipe would keep every frame's commands, and the vertex storage
@@ -161,6 +190,7 @@ int run_platform(GameFrameFunction* game_frame) {
         SDL_GL_SwapWindow(p->window);
     }
 
+    if (saving) stop_keeping_world(&keeper);
     SDL_GL_DeleteContext(p->context);
     return 0;
 }

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/saved_world.h"
 #include "platform/saved_world_file.h"
 
 namespace {
@@ -37,17 +36,18 @@ void write_loop(WorldKeeper* k) {
 
 // The world as bytes into keeper->encoded; false when there is none yet.
 bool encode(WorldKeeper* k) {
-    const size_t size = game_save_world(k->memory, k->memory_size, nullptr, 0);
+    const size_t size = k->calls.save(k->memory, k->memory_size, nullptr, 0);
     if (size == 0) return false;
     k->encoded.resize(size);
-    game_save_world(k->memory, k->memory_size, k->encoded.data(), size);
+    k->calls.save(k->memory, k->memory_size, k->encoded.data(), size);
     return true;
 }
 
 }  // namespace
 
-void start_keeping_world(WorldKeeper* k, GameMemory* memory, uint64_t memory_size, PlatformServices* services,
-                         double now) {
+void start_keeping_world(WorldKeeper* k, const WorldSaving& calls, GameMemory* memory, uint64_t memory_size,
+                         PlatformServices* services, double now) {
+    k->calls = calls;
     k->memory = memory;
     k->memory_size = memory_size;
     k->last_save = now;
@@ -63,8 +63,8 @@ void start_keeping_world(WorldKeeper* k, GameMemory* memory, uint64_t memory_siz
     const SavedWorldRead read = read_saved_world(path, &bytes, error, sizeof error);
     bool refused = read == SavedWorldRead_Failed;
     if (read == SavedWorldRead_Bytes)
-        refused = !game_load_world(memory, memory_size, bytes.data(), bytes.size(), services, true, error,
-                                   sizeof error);
+        refused =
+            !calls.load(memory, memory_size, bytes.data(), bytes.size(), services, true, error, sizeof error);
     if (refused) {
         fprintf(stderr, "Saved world not loaded: %s; starting a new one\n", error);
         char moved_to[4300];

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -27,7 +28,16 @@
 
 constexpr double SAVE_INTERVAL_SECONDS = 10.0;
 
+// The game's two calls (game/saved_world.h), handed in by the program that
+// links the game, so the platform library itself does not.
+struct WorldSaving {
+    size_t (*save)(const GameMemory* memory, uint64_t memory_size, uint8_t* out, size_t capacity);
+    bool (*load)(GameMemory* memory, uint64_t memory_size, const uint8_t* bytes, size_t size,
+                 PlatformServices* services, bool at_title, char* reason, size_t reason_size);
+};
+
 struct WorldKeeper {
+    WorldSaving calls;
     GameMemory* memory;
     uint64_t memory_size;
     char folder[4096];
@@ -47,8 +57,8 @@ struct WorldKeeper {
 
 // Reads and loads the saved world into the fresh block (assets through
 // services), prints the lines above, starts the writer. now is the clock.
-void start_keeping_world(WorldKeeper* keeper, GameMemory* memory, uint64_t memory_size,
-                         PlatformServices* services, double now);
+void start_keeping_world(WorldKeeper* keeper, const WorldSaving& calls, GameMemory* memory,
+                         uint64_t memory_size, PlatformServices* services, double now);
 // Once per frame, after the game's frame: saves when the interval is up.
 void keep_world(WorldKeeper* keeper, double now);
 // At quit: stops the writer and writes the world as it is now.

@@ -59,7 +59,8 @@ struct GameSession {
     // True when the private X server is up.
     bool has_display() const { return !display.empty(); }
     // Starts the game in `directory` with extra environment (the audio driver
-    // defaults to "dummy") and waits for its window; false if none appears.
+    // defaults to "dummy", XDG_DATA_HOME to scratch/data, so the saved world
+    // stays in the session) and waits for its window; false if none appears.
     bool start(const std::string& directory,
                const std::vector<std::pair<std::string, std::string>>& env = {});
     // The program start() runs, with its arguments: the game unless changed.
