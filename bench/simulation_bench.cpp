@@ -30,7 +30,7 @@
 #include "game/fixed_step.h"
 #include "game/spatial_index.h"
 #include "game/world_codec.h"
-#include "platform/saved_world_file.h"
+#include "platform/sdl/saved_world_file.h"
 
 namespace {
 

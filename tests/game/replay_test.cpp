@@ -16,7 +16,7 @@
 #include <sstream>
 
 #include "game/game_state.h"
-#include "tools/replay/input_recording.h"
+#include "platform/input_recording.h"
 #include "tools/replay/playthrough_route.h"
 #include "tools/replay/replay_runner.h"
 #include "tools/scripted_play/recording_services.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/replay/input_recording.h"
+#include "platform/input_recording.h"
 
 struct ReplayResult {
     uint64_t frames_run;

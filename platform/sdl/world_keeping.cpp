@@ -1,11 +1,11 @@
 // Keeping the world between runs; see world_keeping.h.
-#include "platform/world_keeping.h"
+#include "platform/sdl/world_keeping.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#include "platform/saved_world_file.h"
+#include "platform/sdl/saved_world_file.h"
 
 namespace {
 

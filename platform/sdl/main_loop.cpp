@@ -1,5 +1,5 @@
 // Start-up, frame loop and shutdown of the platform; see main_loop.h.
-#include "platform/main_loop.h"
+#include "platform/sdl/main_loop.h"
 
 #include <GL/gl.h>
 #include <SDL.h>
@@ -9,16 +9,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "audio/loadwav.h"
 #include "audio/mixer.h"
 #include "platform/clock.h"
-#include "platform/frame_pacing.h"
 #include "platform/fullscreen_toggle.h"
-#include "platform/gamepads.h"
-#include "platform/image_loading.h"
-#include "platform/input_sources.h"
-#include "platform/keyboard.h"
-#include "platform/world_keeping.h"
+#include "platform/sdl/frame_pacing.h"
+#include "platform/sdl/gamepads.h"
+#include "platform/sdl/keyboard.h"
+#include "platform/sdl/world_keeping.h"
+#include "platform/start_up.h"
 #include "renderer/renderer.h"
 
 namespace {
@@ -27,18 +25,10 @@ namespace {
 // rather than on the stack because the two blocks are never freed and must
 // stay reachable until the process ends.
 struct Platform {
+    PlatformCore core;
     SDL_Window* window;
     SDL_GLContext context;
-    void* render_memory;
-    GameMemory* game_memory;
-    int width;
-    int height;
-    PlatformServices services;
-    GameInput input;
-    InputSources sources;
     Gamepads gamepads;
-    bool fullscreen;
-    double previous_time;
     SDL_Event event;
     FramePacer pacer;
     bool swap_presents;  // false for a driver that shows nothing
@@ -67,11 +57,6 @@ void end_loop_on_quit_signals() {
     sigaction(SIGINT, &action, nullptr);
 }
 
-int start_up_failed(const char* what, const char* reason) {
-    fprintf(stderr, "Quillet could not start: %s: %s\n", what, reason);
-    return 1;
-}
-
 // SDL's drivers that show nothing. SDL falls back to one of them when no
 // display can be opened; running on unseen is then a fault to report, unless
 // the user asked for the driver by name.
@@ -86,50 +71,22 @@ const char* no_display_reason(char* text, size_t size) {
     return text;
 }
 
-void handle_event(Platform* p, const SDL_Event* event) {
-    switch (event->type) {
-        case SDL_QUIT:
-            p->window_closed = true;
-            break;
-        case SDL_WINDOWEVENT:
-            if (event->window.event == SDL_WINDOWEVENT_RESIZED) {
-                SDL_GetWindowSize(p->window, &p->width, &p->height);
-                renderer_init(p->render_memory, p->width, p->height);
-            }
-            break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            key_event_to_sources(&p->sources, &p->input, event->type, event->key.keysym.sym);
-            break;
-        default:
-            handle_gamepad_event(&p->gamepads, &p->sources, &p->input, event);
-            break;
-    }
+void fit_window(PlatformCore* core) {
+    SDL_GetWindowSize(platform.window, &core->width, &core->height);
+    renderer_init(core->render_memory, core->width, core->height);
 }
 
-}  // namespace
-
-int run_platform(GameFrameFunction* game_frame, const WorldSaving* saving) {
-    // The clock's zero point comes before anything else, so that the start-up
-    // time is measured by the same clock as every frame.
-    start_clock();
-
-    printf("u8 :%d\n", static_cast<int>(sizeof(uint8_t)));
-    printf("u16 :%d\n", static_cast<int>(sizeof(uint16_t)));
-    printf("u32 :%d\n", static_cast<int>(sizeof(uint32_t)));
-    printf("u64 :%d\n", static_cast<int>(sizeof(uint64_t)));
-    printf("i8 :%d\n", static_cast<int>(sizeof(int8_t)));
-    printf("i16 :%d\n", static_cast<int>(sizeof(int16_t)));
-    printf("i32 :%d\n", static_cast<int>(sizeof(int32_t)));
-    printf("i64 :%d\n", static_cast<int>(sizeof(int64_t)));
-
+bool open_window(StartUpFailure* failure) {
     Platform* p = &platform;
-    memset(p, 0, sizeof *p);
-    if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) != 0) return start_up_failed("SDL_Init", SDL_GetError());
+    if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) != 0) {
+        *failure = {"SDL_Init", SDL_GetError()};
+        return false;
+    }
     const char* asked_driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     if (shows_nothing(SDL_GetCurrentVideoDriver()) && !(asked_driver && asked_driver[0])) {
-        char reason[256];
-        return start_up_failed("no display", no_display_reason(reason, sizeof reason));
+        static char reason[256];
+        *failure = {"no display", no_display_reason(reason, sizeof reason)};
+        return false;
     }
 
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
@@ -140,44 +97,80 @@ int run_platform(GameFrameFunction* game_frame, const WorldSaving* saving) {
 
     p->window = SDL_CreateWindow("Quillet", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
                                  SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
-    if (!p->window) return start_up_failed("SDL_CreateWindow", SDL_GetError());
+    if (!p->window) {
+        *failure = {"SDL_CreateWindow", SDL_GetError()};
+        return false;
+    }
     p->context = SDL_GL_CreateContext(p->window);
-    if (!p->context) return start_up_failed("SDL_GL_CreateContext", SDL_GetError());
+    if (!p->context) {
+        *failure = {"SDL_GL_CreateContext", SDL_GetError()};
+        return false;
+    }
     // Without a working swap interval the swap returns at once; the pacer
     // then stands in for the vertical sync. The offscreen driver's swap is
     // one of a pbuffer, which EGL makes a no-op: it accepts the interval and
     // never waits.
     p->swap_presents = !shows_nothing(SDL_GetCurrentVideoDriver());
     p->pacer.active = SDL_GL_SetSwapInterval(1) != 0 || !p->swap_presents;
+    return true;
+}
 
-    p->render_memory = calloc(1, RENDER_MEMORY_SIZE);
-    if (!p->render_memory) return start_up_failed("render memory", "out of memory for 8388608 bytes");
-    SDL_GetWindowSize(p->window, &p->width, &p->height);
-    renderer_init(p->render_memory, p->width, p->height);
-
+void open_devices(PlatformCore* core) {
     open_audio_device();
     SDL_PauseAudio(0);
+    start_gamepads(&platform.gamepads, &core->sources, &core->input, SDL_InitSubSystem);
+}
 
-    memset(&p->input, 0, sizeof p->input);
-    start_gamepads(&p->gamepads, &p->sources, &p->input, SDL_InitSubSystem);
-    p->game_memory = (GameMemory*)calloc(1, GAME_MEMORY_SIZE);
-    if (!p->game_memory) return start_up_failed("game memory", "out of memory for 33554432 bytes");
-    p->services = PlatformServices{renderer_draw, play_sound, load_image, load_sound};
+const StartUpSteps SDL_START_UP = {open_window, fit_window, open_devices, nullptr};
+
+bool set_window_fullscreen(bool fullscreen) {
+    return SDL_SetWindowFullscreen(platform.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+}
+
+void handle_event(Platform* p, const SDL_Event* event) {
+    PlatformCore* core = &p->core;
+    switch (event->type) {
+        case SDL_QUIT:
+            p->window_closed = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (event->window.event == SDL_WINDOWEVENT_RESIZED) fit_window(core);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            key_event_to_sources(&core->sources, &core->input, event->type, event->key.keysym.sym);
+            break;
+        default:
+            handle_gamepad_event(&p->gamepads, &core->sources, &core->input, event);
+            break;
+    }
+}
+
+}  // namespace
+
+int run_platform(GameFrameFunction* game_frame, const WorldSaving* saving) {
+    Platform* p = &platform;
+    memset(p, 0, sizeof *p);
+    if (!start_up(&p->core, &SDL_START_UP)) return 1;
+    PlatformCore* core = &p->core;
     end_loop_on_quit_signals();
-    if (saving)
-        start_keeping_world(&keeper, *saving, p->game_memory, GAME_MEMORY_SIZE, &p->services, get_seconds());
-    p->previous_time = get_seconds() - 0.016666666666666666;
+    if (saving) {
+        start_keeping_world(&keeper, *saving, core->game_memory, GAME_MEMORY_SIZE, &core->services,
+                            get_seconds());
+        // Loading took its time; the first frame still gets an ordinary dt.
+        core->previous_time = get_seconds() - 0.016666666666666666;
+    }
 
     for (;;) {
         while (SDL_PollEvent(&p->event)) handle_event(p, &p->event);
         if (p->window_closed || quit_signalled) break;
-        act_on_fullscreen_key(&p->input.key_f11, &p->fullscreen, p->window, SDL_SetWindowFullscreen);
+        act_on_fullscreen_key(&core->input.key_f11, &core->fullscreen, set_window_fullscreen);
 
         double now = get_seconds();
-        double dt = now - p->previous_time;
-        p->previous_time = now;
+        double dt = now - core->previous_time;
+        core->previous_time = now;
 
-        if (!game_frame(p->game_memory, GAME_MEMORY_SIZE, dt, &p->input, &p->services)) break;
+        if (!game_frame(core->game_memory, GAME_MEMORY_SIZE, dt, &core->input, &core->services)) break;
         if (saving) keep_world(&keeper, now);
         // A swap that presents hands the frame to the driver and retires it;
         // the offscreen driver's presents nothing and does neither, so

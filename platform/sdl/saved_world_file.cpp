@@ -1,5 +1,5 @@
 // The saved world's file; see saved_world_file.h.
-#include "platform/saved_world_file.h"
+#include "platform/sdl/saved_world_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
