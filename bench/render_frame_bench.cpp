@@ -333,7 +333,7 @@ bool set_up(bool visible) {
     PlayedGame game = start_played_game();
     keep_scene(&bench.scenes[Scene_Title], recorded_frame()->frame);
     play_typical_session(&game);
-    const RecordedFrame* recorded = recorded_frame();
+    const InputRecordingFrame* recorded = recorded_frame();
     keep_scene(&bench.scenes[Scene_Playing], recorded->frame);
     renderer_draw(recorded->uploads.data(), (int32_t)recorded->uploads.size());
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-RecordedFrame g_taken_apart;
+InputRecordingFrame g_taken_apart;
 
 // After the tests' climb: the anchor thrown forward and left lying on its
 // tether, so the frame shows tiles, sprites, the tether and the hearts row.
@@ -44,8 +44,8 @@ PlayedGame start_played_game() {
     return game;
 }
 
-const RecordedFrame* recorded_frame() {
-    g_taken_apart = RecordedFrame{};
+const InputRecordingFrame* recorded_frame() {
+    g_taken_apart = InputRecordingFrame{};
     for (const DrawCommand& c : recording().commands) {
         if (c.kind == DrawCommandKind_Clear) g_taken_apart.frame.clear();
         if (c.kind == DrawCommandKind_UploadImage) g_taken_apart.uploads.push_back(c);

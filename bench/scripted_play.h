@@ -26,7 +26,7 @@ struct PlayedGame {
 };
 
 // The commands the draw service got since the game started.
-struct RecordedFrame {
+struct InputRecordingFrame {
     std::vector<DrawCommand> uploads;  // UploadImage commands, in order
     std::vector<DrawCommand> frame;    // the latest frame, Clear to Flush
 };
@@ -35,7 +35,7 @@ struct RecordedFrame {
 // Draw commands are recorded by the process-wide stand-in services.
 PlayedGame start_played_game();
 // What was recorded so far, taken apart into uploads and the latest frame.
-const RecordedFrame* recorded_frame();
+const InputRecordingFrame* recorded_frame();
 
 // Title, z, then the tests' ledge climb (LEDGE_CLIMB), a forward throw and a
 // rest while the anchor lies out on the tether.

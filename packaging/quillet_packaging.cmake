@@ -80,8 +80,6 @@ add_custom_target(quillet_packaging_files ALL DEPENDS ${QUILLET_PACKAGING_OUTPUT
 
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                                 WORLD_READ WORLD_EXECUTE)
-# Full RELRO for the installed game, as Debian builds its packages.
-target_link_options(quillet PRIVATE -Wl,-z,relro -Wl,-z,now)
 install(TARGETS quillet RUNTIME DESTINATION ${QUILLET_PROGRAM_DIR})
 install(PROGRAMS ${PACKAGING_OUT}/quillet DESTINATION ${QUILLET_BIN_DIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data DESTINATION ${QUILLET_DATA_PARENT_DIR} FILE_PERMISSIONS OWNER_READ

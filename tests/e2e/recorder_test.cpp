@@ -33,12 +33,12 @@ TEST(Recorder, ARecordedSessionReplaysToTheSameEnd) {
     session.tap("Escape");
     ASSERT_EQ(session.wait_exit(20.0), 0) << session.stderr_text();
 
-    std::vector<RecordedFrame> frames;
+    std::vector<InputRecordingFrame> frames;
     char error[256] = "";
     ASSERT_TRUE(read_recording(path.c_str(), &frames, error, sizeof error)) << error;
     ASSERT_GT(frames.size(), 20u);
     bool saw_z = false, saw_left = false;
-    for (const RecordedFrame& f : frames) {
+    for (const InputRecordingFrame& f : frames) {
         saw_z |= f.input.key_z.ended_down;
         saw_left |= f.input.key_left.ended_down;
     }

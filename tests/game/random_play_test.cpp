@@ -173,7 +173,7 @@ TEST(RandomPlay, InvariantsHoldThroughLongRandomSessions) {
     printf("random play: seed %llu, %llu frames\n", static_cast<unsigned long long>(seed),
            static_cast<unsigned long long>(frames));
 
-    std::vector<RecordedFrame> playthrough;
+    std::vector<InputRecordingFrame> playthrough;
     char error[256] = "";
     ASSERT_TRUE(
         read_recording(QUILLET_SOURCE_DIR "/tests/data/playthrough.qrec", &playthrough, error, sizeof error))

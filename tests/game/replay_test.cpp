@@ -26,8 +26,8 @@ namespace {
 const std::string PLAYTHROUGH = std::string(QUILLET_SOURCE_DIR) + "/tests/data/playthrough.qrec";
 const std::string EXPECTED = std::string(QUILLET_SOURCE_DIR) + "/tests/data/playthrough.expected";
 
-std::vector<RecordedFrame> load_playthrough() {
-    std::vector<RecordedFrame> frames;
+std::vector<InputRecordingFrame> load_playthrough() {
+    std::vector<InputRecordingFrame> frames;
     char error[256] = "";
     EXPECT_TRUE(read_recording(PLAYTHROUGH.c_str(), &frames, error, sizeof error)) << error;
     return frames;
@@ -43,8 +43,8 @@ bool same_input(const GameInput& a, const GameInput& b) {
 }
 
 TEST(Recording, FramesSurviveEncodingBitForBit) {
-    std::vector<RecordedFrame> frames(3);
-    memset(frames.data(), 0, frames.size() * sizeof(RecordedFrame));
+    std::vector<InputRecordingFrame> frames(3);
+    memset(frames.data(), 0, frames.size() * sizeof(InputRecordingFrame));
     frames[0].dt = 1.0 / 60;
     frames[1].dt = 0.0;
     frames[1].input.key_z = ButtonState{true, 3};
@@ -55,7 +55,7 @@ TEST(Recording, FramesSurviveEncodingBitForBit) {
     ASSERT_EQ(bytes.size(), RECORDING_HEADER_BYTES + 3 * RECORDING_FRAME_BYTES);
     EXPECT_EQ(memcmp(bytes.data(), "QREC\1\0\0\0\25\0\0\0", 12), 0);
 
-    std::vector<RecordedFrame> back;
+    std::vector<InputRecordingFrame> back;
     char error[128];
     ASSERT_TRUE(parse_recording(bytes.data(), bytes.size(), &back, error, sizeof error)) << error;
     ASSERT_EQ(back.size(), 3u);
@@ -66,8 +66,8 @@ TEST(Recording, FramesSurviveEncodingBitForBit) {
 }
 
 TEST(Recording, DamagedFilesAreRefusedWithAReason) {
-    std::vector<RecordedFrame> frames(2);
-    memset(frames.data(), 0, frames.size() * sizeof(RecordedFrame));
+    std::vector<InputRecordingFrame> frames(2);
+    memset(frames.data(), 0, frames.size() * sizeof(InputRecordingFrame));
     const std::vector<uint8_t> good = encode_recording(frames);
     struct Case {
         const char* what;
@@ -84,19 +84,19 @@ TEST(Recording, DamagedFilesAreRefusedWithAReason) {
             bytes.pop_back();
         else
             bytes[c.offset] = c.value;
-        std::vector<RecordedFrame> back;
+        std::vector<InputRecordingFrame> back;
         char error[128] = "";
         EXPECT_FALSE(parse_recording(bytes.data(), bytes.size(), &back, error, sizeof error)) << c.what;
         EXPECT_NE(strstr(error, c.reason), nullptr) << c.what << ": " << error;
         EXPECT_TRUE(back.empty()) << c.what;
     }
-    std::vector<RecordedFrame> back;
+    std::vector<InputRecordingFrame> back;
     char error[128] = "";
     EXPECT_FALSE(parse_recording(good.data(), 5, &back, error, sizeof error));
 }
 
 TEST(Replay, ThePlaythroughShowsTitleClimbWalkerHitDeathAndRebuild) {
-    std::vector<RecordedFrame> frames = load_playthrough();
+    std::vector<InputRecordingFrame> frames = load_playthrough();
     ASSERT_FALSE(frames.empty());
     const PlaythroughRoute route = follow_playthrough_route(frames);
     ASSERT_TRUE(route.player_throughout);
@@ -111,7 +111,7 @@ TEST(Replay, ThePlaythroughShowsTitleClimbWalkerHitDeathAndRebuild) {
 }
 
 TEST(Replay, ThePlaythroughReplaysToItsHashesTheSameEveryTime) {
-    std::vector<RecordedFrame> frames = load_playthrough();
+    std::vector<InputRecordingFrame> frames = load_playthrough();
     ASSERT_FALSE(frames.empty());
     std::ifstream expected_file(EXPECTED);
     std::string state_word, stream_word, state_hex, stream_hex;
@@ -144,7 +144,7 @@ TEST(Replay, ThePlaythroughReplaysToItsHashesTheSameEveryTime) {
 // on the rebuilt world's first frames, saved, loaded into a fresh block and
 // played on, ends on the whole replay's hashes.
 TEST(Replay, CutAtASavedWorldItEndsOnTheSameHashes) {
-    const std::vector<RecordedFrame> frames = load_playthrough();
+    const std::vector<InputRecordingFrame> frames = load_playthrough();
     ASSERT_FALSE(frames.empty());
     const ReplayResult whole = replay_frames(frames);
     const uint64_t middle = frames.size() / 2;

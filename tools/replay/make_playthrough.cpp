@@ -45,12 +45,12 @@ struct Session {
     GameState* state;
     GameInput input;
     PlatformServices services;
-    std::vector<RecordedFrame> frames;
+    std::vector<InputRecordingFrame> frames;
     bool ended;
 };
 
 void frame(Session* s, double dt, bool record) {
-    if (record) s->frames.push_back(RecordedFrame{dt, s->input});
+    if (record) s->frames.push_back(InputRecordingFrame{dt, s->input});
     bool go_on = game_update_and_render(reinterpret_cast<GameMemory*>(s->block), GAME_MEMORY_SIZE, dt,
                                         &s->input, &s->services);
     if (!go_on) s->ended = true;
@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
     struct Line {
         std::vector<uint8_t> state;
         GameInput input;
-        std::vector<RecordedFrame> frames;
+        std::vector<InputRecordingFrame> frames;
         double score;
         int walker_hits;
         int tries;

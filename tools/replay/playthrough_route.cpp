@@ -6,7 +6,7 @@
 #include "game/game_state.h"
 #include "tools/scripted_play/recording_services.h"
 
-PlaythroughRoute follow_playthrough_route(const std::vector<RecordedFrame>& frames) {
+PlaythroughRoute follow_playthrough_route(const std::vector<InputRecordingFrame>& frames) {
     PlaythroughRoute route{};
     route.player_throughout = true;
     std::vector<uint8_t> block(GAME_MEMORY_SIZE, 0);
@@ -15,7 +15,7 @@ PlaythroughRoute follow_playthrough_route(const std::vector<RecordedFrame>& fram
     recording_settings().keep_commands = false;
     recording_settings().hash_stream = false;
     int last_hearts = 3;
-    for (const RecordedFrame& f : frames) {
+    for (const InputRecordingFrame& f : frames) {
         GameInput input = f.input;
         route.ended = !game_update_and_render(reinterpret_cast<GameMemory*>(block.data()), GAME_MEMORY_SIZE,
                                               f.dt, &input, &services);

@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
                 "                      [--save-after FRAMES SAVE | --load SAVE FRAME STREAM_HASH]\n");
         return 2;
     }
-    std::vector<RecordedFrame> frames;
+    std::vector<InputRecordingFrame> frames;
     char error[256];
     if (!read_recording(path, &frames, error, sizeof error)) {
         fprintf(stderr, "quillet_replay: %s\n", error);

@@ -14,11 +14,11 @@ void draw_nothing(const DrawCommand*, int32_t) {}
 
 }  // namespace
 
-ReplayResult replay_frames(const std::vector<RecordedFrame>& frames) {
+ReplayResult replay_frames(const std::vector<InputRecordingFrame>& frames) {
     return replay_split(frames, ReplaySplit{}, nullptr);
 }
 
-ReplayResult replay_split(const std::vector<RecordedFrame>& frames, const ReplaySplit& split,
+ReplayResult replay_split(const std::vector<InputRecordingFrame>& frames, const ReplaySplit& split,
                           std::string* load_error) {
     uint8_t* block = static_cast<uint8_t*>(calloc(1, GAME_MEMORY_SIZE));
     ReplayResult result{};
@@ -43,7 +43,7 @@ ReplayResult replay_split(const std::vector<RecordedFrame>& frames, const Replay
     if (split.save_out && split.stop_after < end) end = split.stop_after;
     GameInput input;
     for (uint64_t i = first; i < end; ++i) {
-        const RecordedFrame& frame = frames[i];
+        const InputRecordingFrame& frame = frames[i];
         input = frame.input;
         result.frames_run += 1;
         if (!game_update_and_render(reinterpret_cast<GameMemory*>(block), GAME_MEMORY_SIZE, frame.dt, &input,

@@ -30,7 +30,7 @@ struct ReplayResult {
 
 // Runs the frames from a fresh zeroed block; stops early when the game
 // returns false. The block is allocated and freed here.
-ReplayResult replay_frames(const std::vector<RecordedFrame>& frames);
+ReplayResult replay_frames(const std::vector<InputRecordingFrame>& frames);
 
 // A replay cut in two at a saved world (game/saved_world.h), as a player
 // who quits and comes back: the first part stops after stop_after frames and
@@ -47,5 +47,5 @@ struct ReplaySplit {
 };
 // On a save that does not load, ended_by_game is false, frames_run 0 and the
 // reason goes into load_error.
-ReplayResult replay_split(const std::vector<RecordedFrame>& frames, const ReplaySplit& split,
+ReplayResult replay_split(const std::vector<InputRecordingFrame>& frames, const ReplaySplit& split,
                           std::string* load_error);

@@ -73,7 +73,7 @@ TEST(LoopedPlayback, EveryPassOfTheLoopEndsOnTheSameBlock) {
     EXPECT_NE(rig.bench.log_lines().find("dev: looping 120 recorded frames"), std::string::npos)
         << rig.bench.log_lines();
     // The loop was kept in the input-recording format, beside the library.
-    std::vector<RecordedFrame> frames;
+    std::vector<InputRecordingFrame> frames;
     char error[256] = "";
     ASSERT_TRUE(read_recording((rig.bench.folder + "/loop.qrec").c_str(), &frames, error, sizeof error))
         << error;
