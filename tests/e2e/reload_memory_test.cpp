@@ -36,7 +36,7 @@ TEST(ReloadMemory, FiftyPressesOfF5KeepResidentMemoryWithinOneMebibyteOfOne) {
     std::string game_dir = session.scratch + "/game";
     session.run("mkdir -p '" + game_dir + "' && cp -r '" QUILLET_SOURCE_DIR "/data' '" + game_dir +
                 "/' && printf 'RIFF' > '" + game_dir + "/data/jump.wav'");
-    ASSERT_TRUE(session.start(game_dir)) << session.stderr_text();
+    ASSERT_TRUE(session.start(QUILLET_EXECUTABLE, game_dir)) << session.stderr_text();
     pause_ms(1000);
     // Two presses within one frame are one press to the game: the presses
     // are a quarter of a second apart, a frame even on a loaded machine.

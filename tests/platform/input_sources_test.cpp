@@ -247,8 +247,10 @@ TEST(InputSources, AReleaseBeforeAnyFrameSawThePressWaitsForOneFrame) {
         {"key", [](Inputs& in, bool down) { set_key_source(&in.sources, &in.input, Z, down); }},
         {"pad button",
          [](Inputs& in, bool down) { set_pad_button(&in.sources, &in.input, 2, PadButton_South, down); }},
-        {"stick", [](Inputs& in,
-                     bool down) { set_pad_axis(&in.sources, &in.input, 0, PadAxis_LeftY, down ? 1.0f : 0.0f); }},
+        {"stick",
+         [](Inputs& in, bool down) {
+             set_pad_axis(&in.sources, &in.input, 0, PadAxis_LeftY, down ? 1.0f : 0.0f);
+         }},
     };
     for (const Source& source : sources) {
         SCOPED_TRACE(source.name);
