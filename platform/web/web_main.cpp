@@ -41,8 +41,8 @@
 #include "platform/web/web_clock.h"
 #include "platform/web/web_gamepads.h"
 #include "platform/web/web_keys.h"
-#include "renderer/gl_errors.h"
 #include "platform/web/web_saved_world.h"
+#include "renderer/gl_errors.h"
 #include "renderer/renderer.h"
 
 namespace {
@@ -172,7 +172,7 @@ EM_BOOL on_context_restored(int, const void*, void* data) {
     fit_canvas(core);
     // The textures are empty: F5 for one frame reloads and uploads every
     // image, the path a player's F5 takes.
-    const int f5 = BUTTON_F1 + 4;
+    const int f5 = GameButton_F1 + 4;
     if (!core->sources.keys[f5]) {
         set_key_source(&core->sources, &core->input, f5, true);
         set_key_source(&core->sources, &core->input, f5, false);
