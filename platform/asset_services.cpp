@@ -35,10 +35,11 @@ template <typename Kept>
 int slot_for(Kept* table, int* count, const char* path) {
     for (int i = 0; i < *count; ++i)
         if (strcmp(table[i].path, path) == 0) return i;
-    if (*count == ASSET_PATH_LIMIT || strlen(path) >= ASSET_PATH_BYTES) return -1;
+    const size_t length = strlen(path);
+    if (*count == ASSET_PATH_LIMIT || length >= ASSET_PATH_BYTES) return -1;
     Kept* kept = &table[*count];
     *kept = Kept{};
-    strcpy(kept->path, path);
+    memcpy(kept->path, path, length + 1);
     return (*count)++;
 }
 

@@ -10,11 +10,13 @@
 
 #include "game/saved_world.h"
 #include "platform/game_platform.h"
+#include "platform/sdl/allocator_settings.h"
 #include "platform/sdl/main_loop.h"
 
 extern "C" int SDL_main(int argc, char* argv[]) {
     (void)argc;
     (void)argv;
+    apply_allocator_settings();
     const WorldSaving saving{game_save_world, game_load_world};
     return run_platform(game_update_and_render, &saving);
 }

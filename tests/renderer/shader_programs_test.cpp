@@ -28,11 +28,11 @@ TEST(ShaderTexts, KeepTheirLayout) {
         const char* text;
         const char* first_line;
     };
-    const Text texts[] = {{"flat vertex", FLAT_VERTEX_TEXT, ""},
-                          {"flat fragment", FLAT_FRAGMENT_TEXT, ""},
-                          {"textured vertex", TEXTURED_VERTEX_TEXT, ""},
-                          {"capsule fragment", CAPSULE_FRAGMENT_TEXT, " "},
-                          {"textured fragment", TEXTURED_FRAGMENT_TEXT, " "}};
+    const Text texts[] = {{"flat vertex", SHADER_FLAT_VERTEX_TEXT, ""},
+                          {"flat fragment", SHADER_FLAT_FRAGMENT_TEXT, ""},
+                          {"textured vertex", SHADER_TEXTURED_VERTEX_TEXT, ""},
+                          {"capsule fragment", SHADER_CAPSULE_FRAGMENT_TEXT, " "},
+                          {"textured fragment", SHADER_TEXTURED_FRAGMENT_TEXT, " "}};
     for (const Text& t : texts) {
         std::string text = t.text;
         std::vector<std::string> lines = lines_of(text);
@@ -70,7 +70,7 @@ class BrokenCapsuleTest : public RendererTest {
         GTEST_FLAG_SET(death_test_style, "threadsafe");  // llvmpipe's threads do not survive fork
         state->programs[CapsuleProgram] = ProgramEntry{};
         testing::internal::CaptureStdout();
-        create_program(CapsuleProgram, TEXTURED_VERTEX_TEXT, BROKEN_FRAGMENT_TEXT);
+        create_program(CapsuleProgram, SHADER_TEXTURED_VERTEX_TEXT, BROKEN_FRAGMENT_TEXT);
         output = testing::internal::GetCapturedStdout();
     }
     std::string output;
@@ -111,7 +111,7 @@ TEST_F(BrokenCapsuleTest, ACapsuleEndsTheProcessWithStatus1) {
 TEST_F(RendererTest, AFailedRebuildKeepsThePreviousProgram) {
     ProgramEntry before = state->programs[CapsuleProgram];
     testing::internal::CaptureStdout();
-    create_program(CapsuleProgram, TEXTURED_VERTEX_TEXT, BROKEN_FRAGMENT_TEXT);
+    create_program(CapsuleProgram, SHADER_TEXTURED_VERTEX_TEXT, BROKEN_FRAGMENT_TEXT);
     std::string output = testing::internal::GetCapturedStdout();
     EXPECT_EQ(output.rfind("Program: 2\ncompile_status != GL_TRUE\n", 0), 0u) << output;
     EXPECT_EQ(memcmp(&before, &state->programs[CapsuleProgram], sizeof(ProgramEntry)), 0);
@@ -125,7 +125,7 @@ TEST_F(RendererTest, ALinkFailurePrintsTheReasonAndTheLogWithoutAProgramLine) {
     // Compiles, but reads a varying the flat vertex text never writes.
     ProgramEntry before = state->programs[FlatProgram];
     testing::internal::CaptureStdout();
-    create_program(FlatProgram, FLAT_VERTEX_TEXT, TEXTURED_FRAGMENT_TEXT);
+    create_program(FlatProgram, SHADER_FLAT_VERTEX_TEXT, SHADER_TEXTURED_FRAGMENT_TEXT);
     std::string output = testing::internal::GetCapturedStdout();
     std::vector<std::string> lines = lines_of(output);
     ASSERT_GE(lines.size(), 2u) << output;

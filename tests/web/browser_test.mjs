@@ -10,9 +10,10 @@ import { readFileSync, writeFileSync, mkdirSync, mkdtempSync, rmSync } from "nod
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
-import { Browser, KEYS } from "./devtools_pipe.mjs";
+import { KEYS } from "./devtools_pipe.mjs";
 import { serveFolder } from "./static_server.mjs";
 import { decodePng, pixelAt } from "./png_pixels.mjs";
+import { runCase } from "./run_case.mjs";
 
 const [webDir, caseName, outputDir] = process.argv.slice(2);
 const SOURCE_DIR = resolve(new URL("../..", import.meta.url).pathname);
@@ -697,23 +698,4 @@ const cases = {
   },
 };
 
-if (!cases[caseName]) {
-  console.error(`usage: browser_test.mjs WEB_BUILD_DIR (${Object.keys(cases).join("|")}) [OUTPUT_DIR]`);
-  process.exit(2);
-}
-const server = await serveFolder(resolve(webDir));
-const browser = await Browser.launch();
-let status = 0;
-try {
-  await cases[caseName](browser, server);
-  console.log(`${caseName}: passed`);
-} catch (error) {
-  console.error(`${caseName}: ${error.message}`);
-  const tail = browser.page.console.slice(-20).map((m) => `  console.${m.type}: ${m.text}`).join("\n");
-  if (tail) console.error(tail);
-  status = 1;
-} finally {
-  await browser.close();
-  server.close();
-}
-process.exit(status);
+await runCase("browser_test.mjs", cases, webDir, caseName);

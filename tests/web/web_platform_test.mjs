@@ -10,9 +10,9 @@
 // status 0 when the case holds.
 import { writeFileSync, mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
-import { Browser, KEYS } from "./devtools_pipe.mjs";
-import { serveFolder } from "./static_server.mjs";
+import { KEYS } from "./devtools_pipe.mjs";
 import { decodePng, pixelAt } from "./png_pixels.mjs";
+import { runCase } from "./run_case.mjs";
 
 const [webDir, caseName, outputDir] = process.argv.slice(2);
 
@@ -68,7 +68,9 @@ for (const type of ["keydown", "keyup"])
 
 async function openGame(browser, server) {
   const page = browser.page;
-  await page.open(server.url, { width: 1280, height: 760, beforeLoad: PROBES });
+  // The how-to panel stays closed, so the canvas has the size the cases read.
+  const closed = `try { localStorage.setItem("quillet.howToClosed", "1"); } catch (e) {}`;
+  await page.open(server.url, { width: 1280, height: 760, beforeLoad: closed + PROBES });
   await page.waitFor("window.Module && Module.firstFrameAt", "the first frame");
   await page.waitFrames(10);
   return page;
@@ -305,7 +307,13 @@ const cases = {
     await page.press(...KEYS.z);
     await page.waitFrames(20);
     check((await titleWhite(page)) < 0.002, "z did not start the fresh run");
-    await page.press(...KEYS.escape);
+    // Escape belongs to the browser now; a pad's Back and Start held
+    // together still end a run.
+    await page.evaluate(`Object.defineProperty(navigator, "getGamepads", { configurable: true, value: () => [{
+        id: "Scripted pad", index: 0, connected: true, mapping: "standard", timestamp: performance.now(),
+        axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, (_, i) =>
+          ({ pressed: i === 8 || i === 9, touched: i === 8 || i === 9, value: i === 8 || i === 9 ? 1 : 0 })) },
+        null, null, null] }); 1`);
     await page.waitFor("ends.length === 2", "the second end");
     check((await page.evaluate("ends[1]")) === "", `the second end's reason: ${await page.evaluate("ends[1]")}`);
     check(page.errors.length === 0, `exceptions: ${JSON.stringify(page.errors)}`);
@@ -345,23 +353,4 @@ const cases = {
   },
 };
 
-if (!cases[caseName]) {
-  console.error(`usage: web_platform_test.mjs WEB_BUILD_DIR (${Object.keys(cases).join("|")}) [OUTPUT_DIR]`);
-  process.exit(2);
-}
-const server = await serveFolder(resolve(webDir));
-const browser = await Browser.launch();
-let status = 0;
-try {
-  await cases[caseName](browser, server);
-  console.log(`${caseName}: passed`);
-} catch (error) {
-  console.error(`${caseName}: ${error.message}`);
-  const tail = browser.page.console.slice(-20).map((m) => `  console.${m.type}: ${m.text}`).join("\n");
-  if (tail) console.error(tail);
-  status = 1;
-} finally {
-  await browser.close();
-  server.close();
-}
-process.exit(status);
+await runCase("web_platform_test.mjs", cases, webDir, caseName);

@@ -44,9 +44,18 @@ void push_key(uint32_t type, SDL_Keycode key_code, bool repeat) {
     SDL_PushEvent(&event);
 }
 
+// SDL's desktop fullscreen, or, with no window manager to grant it, the
+// borderless screen-sized window the platform makes by hand.
 bool window_is_fullscreen() {
-    return (SDL_GetWindowFlags(SDL_GL_GetCurrentWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
-           SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    Uint32 flags = SDL_GetWindowFlags(window);
+    if ((flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP) return true;
+    SDL_Rect screen;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    return (flags & SDL_WINDOW_BORDERLESS) &&
+           SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &screen) == 0 && w == screen.w &&
+           h == screen.h;
 }
 
 // --- the first frame -----------------------------------------------------------
