@@ -317,7 +317,8 @@ using Element = std::remove_all_extents_t<E>;
         static_assert(fields_tile(fields, sizeof(Type), alignof(Type)),                                     \
                       #Type " has a field its list in record_fields.h lacks, or the list is out of order"); \
     };
-GAME_RECORDS(QUILLET_RECORD_TABLE)
+// A pointer field's size is taken on purpose: it is the bytes the record holds.
+GAME_RECORDS(QUILLET_RECORD_TABLE)  // NOLINT(bugprone-sizeof-expression)
 #undef QUILLET_RECORD_TABLE
 #undef QUILLET_CHECK_FIELD
 #undef QUILLET_DESCRIBE_FIELD

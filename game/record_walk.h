@@ -31,17 +31,18 @@ void walk_record(Visitor& visitor, const GameState* s, RecordId id, const uint8_
         const uint8_t* at = record + f.offset;
         const uint32_t element_size = f.size / f.count;
         if (f.type != FieldType_Record) {
-            for (uint32_t k = 0; k < f.count; ++k) visitor.value(f, at + k * element_size);
+            for (uint32_t k = 0; k < f.count; ++k)
+                visitor.value(f, at + static_cast<size_t>(k) * element_size);
         } else if (f.nested == RecordId_Entity) {
             const uint32_t used = used_entity_slots(s);
             visitor.store(f, used);
             for (uint32_t k = 0; k < used; ++k) {
-                const uint8_t* e = at + k * element_size;
+                const uint8_t* e = at + static_cast<size_t>(k) * element_size;
                 walk_record(visitor, s, f.nested, e, variant_bit(reinterpret_cast<const Entity*>(e)->kind));
             }
         } else {
             for (uint32_t k = 0; k < f.count; ++k)
-                walk_record(visitor, s, f.nested, at + k * element_size, variant);
+                walk_record(visitor, s, f.nested, at + static_cast<size_t>(k) * element_size, variant);
         }
     }
 }

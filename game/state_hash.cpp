@@ -18,7 +18,7 @@ namespace {
 template <typename T>
 T read_as(const uint8_t* at) {
     T v;
-    memcpy(&v, at, sizeof v);
+    memcpy(&v, at, sizeof v);  // NOLINT(bugprone-sizeof-expression): T may be a pointer field's type
     return v;
 }
 

@@ -50,7 +50,7 @@ uint8_t field_flags(const FieldDescription& f) {
 template <typename T>
 T read_as(const uint8_t* at) {
     T v;
-    memcpy(&v, at, sizeof v);
+    memcpy(&v, at, sizeof v);  // NOLINT(bugprone-sizeof-expression): T may be a pointer field's type
     return v;
 }
 
@@ -147,12 +147,16 @@ bool fail(Decoder* d, const char* format, ...) {
     return false;
 }
 
-bool take(Decoder* d, size_t n, const uint8_t** at) {
-    if (d->failed) return false;
-    if (n > d->size - d->pos) return fail(d, "cut short");
-    *at = d->in + d->pos;
+// The next n bytes, or null (and the decoder failed) when they are not there.
+const uint8_t* take(Decoder* d, size_t n) {
+    if (d->failed || !d->in) return nullptr;
+    if (n > d->size - d->pos) {
+        fail(d, "cut short");
+        return nullptr;
+    }
+    const uint8_t* at = d->in + d->pos;
     d->pos += n;
-    return true;
+    return at;
 }
 
 uint64_t le_value(const uint8_t* at, int n) {
@@ -162,16 +166,17 @@ uint64_t le_value(const uint8_t* at, int n) {
 }
 
 bool read_le(Decoder* d, int n, uint64_t* v) {
-    const uint8_t* at = nullptr;
-    if (!take(d, static_cast<size_t>(n), &at)) return false;
+    const uint8_t* at = take(d, static_cast<size_t>(n));
+    if (!at) return false;
     *v = le_value(at, n);
     return true;
 }
 
 bool read_name(Decoder* d, char* name) {
     uint64_t n;
-    const uint8_t* at = nullptr;
-    if (!read_le(d, 1, &n) || !take(d, n, &at)) return false;
+    if (!read_le(d, 1, &n)) return false;
+    const uint8_t* at = take(d, n);
+    if (!at) return false;
     if (n == 0 || n > 31) return fail(d, "a name of %u bytes", static_cast<unsigned>(n));
     for (uint64_t i = 0; i < n; ++i) {
         const uint8_t c = at[i];
@@ -324,7 +329,7 @@ bool store_scalar(Decoder* d, const SavedRecord& rec, const SavedField& f, uint6
                 return fail(d, "slot %d out of range in %s.%s", slot, rec.name, f.name);
             // Aimed at the live store: the scratch is copied over it whole.
             const Entity* e = slot < 0 ? nullptr : &d->live->entities[slot];
-            if (to) memcpy(to, &e, sizeof e);
+            if (to) memcpy(to, &e, sizeof e);  // NOLINT(bugprone-sizeof-expression): the pointer itself
             return true;
         }
         case FieldType_AssetData:
@@ -352,7 +357,7 @@ bool read_record(Decoder* d, uint32_t index, uint8_t* to) {
                 return fail(d, "%s.%s holds %u, past its capacity", rec.name, f.name,
                             static_cast<unsigned>(v));
             n = static_cast<uint32_t>(v);
-            if (field_to && f.live->nested == RecordId_Entity) {
+            if (field_to && f.live && f.live->nested == RecordId_Entity) {
                 d->store_seen = true;
                 d->store_count = n;  // held against entity_count once all is read
             }
@@ -362,7 +367,8 @@ bool read_record(Decoder* d, uint32_t index, uint8_t* to) {
             const SavedRecord& nested = d->records[f.nested - 1];
             if (n > (d->size - d->pos) / nested.least_bytes) return fail(d, "cut short");
             for (uint32_t k = 0; k < n && !d->failed; ++k)
-                read_record(d, f.nested - 1, field_to ? field_to + k * element : nullptr);
+                read_record(d, f.nested - 1,
+                            field_to ? field_to + static_cast<size_t>(k) * element : nullptr);
             continue;
         }
         const int bytes = static_cast<int>(saved_scalar_size(f.type));
@@ -371,7 +377,8 @@ bool read_record(Decoder* d, uint32_t index, uint8_t* to) {
         for (uint32_t k = 0; k < n; ++k) {
             uint64_t v = 0;
             if (!read_le(d, bytes, &v)) return false;
-            if (!store_scalar(d, rec, f, v, field_to ? field_to + k * element : nullptr)) return false;
+            if (!store_scalar(d, rec, f, v, field_to ? field_to + static_cast<size_t>(k) * element : nullptr))
+                return false;
             if (f.type == FieldType_Kind && k == 0) variant = variant_bit(static_cast<int32_t>(v));
         }
     }
@@ -497,10 +504,9 @@ bool decode_world(const uint8_t* bytes, size_t size, GameState* scratch, const G
     d->live = live;
     memset(scratch, 0, sizeof *scratch);
 
-    const uint8_t* at = nullptr;
     if (d->size < sizeof SAVE_MAGIC || memcmp(bytes, SAVE_MAGIC, sizeof SAVE_MAGIC) != 0)
         return fail(d, "not a saved world");
-    take(d, sizeof SAVE_MAGIC, &at);
+    take(d, sizeof SAVE_MAGIC);
     uint64_t version;
     if (!read_le(d, 4, &version)) return false;
     if (version != SAVE_FORMAT_VERSION)

@@ -15,9 +15,9 @@
 #include "platform/sdl/frame_pacing.h"
 #include "platform/sdl/gamepads.h"
 #include "platform/sdl/keyboard.h"
-#include "platform/sdl/world_keeping.h"
 #include "platform/sdl/window_fullscreen.h"
 #include "platform/sdl/window_icon.h"
+#include "platform/sdl/world_keeping.h"
 #include "platform/start_up.h"
 #include "renderer/renderer.h"
 
@@ -33,7 +33,7 @@ struct Platform {
     Gamepads gamepads;
     SDL_Event event;
     FramePacer pacer;
-    bool swap_presents;        // false for a driver that shows nothing
+    bool swap_presents;  // false for a driver that shows nothing
     bool window_closed;
     WindowPlacement windowed;  // while fullscreen
 };

@@ -82,14 +82,17 @@ struct SavedWorld : ::testing::Test {
         }
         return false;
     }
-    // Play, then walking right for a while.
-    static void play_a_little(GameSession* session) {
-        ASSERT_TRUE(start_play(session));
+    static void walk_right(GameSession* session) {
         pause_ms(300);
         session->key_down("Right");
         pause_ms(700);
         session->key_up("Right");
         pause_ms(300);
+    }
+    // Play, then walking right for a while.
+    static void play_a_little(GameSession* session) {
+        ASSERT_TRUE(start_play(session));
+        walk_right(session);
     }
 };
 
@@ -146,7 +149,7 @@ TEST_F(SavedWorld, AKilledGameComesBackWithTheWorldOfAtMostTenSecondsBefore) {
         ASSERT_TRUE(start(&session)) << session.stderr_text();
         play_a_little(&session);
         ASSERT_TRUE(eventually(20.0, [&] { return exists(save); })) << "no save within ten seconds of play";
-        play_a_little(&session);
+        walk_right(&session);
         kill(session.game, SIGKILL);
         session.wait_exit(10.0);
     }

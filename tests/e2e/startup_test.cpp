@@ -114,8 +114,9 @@ class Startup : public ::testing::Test {
         std::string why = "no window titled Quillet for the game's process";
         if (ended_status != -1) {
             child.pid = 0;
-            why += WIFEXITED(ended_status) ? "; it ended with status " + std::to_string(WEXITSTATUS(ended_status))
-                                           : "; it was ended by signal " + std::to_string(WTERMSIG(ended_status));
+            why += WIFEXITED(ended_status)
+                       ? "; it ended with status " + std::to_string(WEXITSTATUS(ended_status))
+                       : "; it was ended by signal " + std::to_string(WTERMSIG(ended_status));
         }
         return why + "\nstandard output:\n" + read_file(child.out_path) + "standard error:\n" +
                read_file(child.err_path);
