@@ -10,7 +10,7 @@ import { readFileSync, writeFileSync, mkdirSync, mkdtempSync, rmSync } from "nod
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
-import { KEYS } from "./devtools_pipe.mjs";
+import { Browser, KEYS } from "./devtools_pipe.mjs";
 import { serveFolder } from "./static_server.mjs";
 import { decodePng, pixelAt } from "./png_pixels.mjs";
 import { runCase } from "./run_case.mjs";
