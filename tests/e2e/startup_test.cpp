@@ -49,6 +49,9 @@ Child start_quillet(const std::vector<std::pair<const char*, const char*>>& envi
         if (!freopen(child.out_path.c_str(), "wb", stdout) || !freopen(child.err_path.c_str(), "wb", stderr))
             _exit(127);
         if (chdir(QUILLET_SOURCE_DIR) != 0) _exit(127);
+        // A saved world of this run's own, never the user's.
+        const std::string data = stem + ".data";
+        setenv("XDG_DATA_HOME", data.c_str(), 1);
         for (const auto& variable : environment) {
             if (variable.second) {
                 setenv(variable.first, variable.second, 1);
@@ -111,8 +114,9 @@ class Startup : public ::testing::Test {
         std::string why = "no window titled Quillet for the game's process";
         if (ended_status != -1) {
             child.pid = 0;
-            why += WIFEXITED(ended_status) ? "; it ended with status " + std::to_string(WEXITSTATUS(ended_status))
-                                           : "; it was ended by signal " + std::to_string(WTERMSIG(ended_status));
+            why += WIFEXITED(ended_status)
+                       ? "; it ended with status " + std::to_string(WEXITSTATUS(ended_status))
+                       : "; it was ended by signal " + std::to_string(WTERMSIG(ended_status));
         }
         return why + "\nstandard output:\n" + read_file(child.out_path) + "standard error:\n" +
                read_file(child.err_path);
