@@ -8,13 +8,14 @@
 // checks from outside the game what a player would see and hear: the
 // console, screenshots read pixel by pixel, the page's scroll position and a
 // tap on its Web Audio graph. Exit status 0 when the case holds.
-import { readFileSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
-import { KEYS } from "./browsers.mjs";
+import { KEYS, launch } from "./browsers.mjs";
 import { serveFolder } from "./static_server.mjs";
 import { decodePng, pixelAt } from "./png_pixels.mjs";
-import { check, except, runCases, save, webDir } from "./run_case.mjs";
+import { check, engine, except, runCases, save, webDir } from "./run_case.mjs";
 
 const SOURCE_DIR = resolve(new URL("../..", import.meta.url).pathname);
 
@@ -647,6 +648,65 @@ const cases = {
     check(!(await shown()), "how to play is back after a reload");
     await page.evaluate("document.getElementById('how-to-open').click(), 1");
     check(await shown(), "the footer does not open how to play");
+  },
+
+  // The world comes back: played and the tab closed, the page in a new tab
+  // continues it on its title (z goes on where the player was, not at the
+  // start), and so does the browser started again on the same profile
+  // (where the engine keeps what pages store: MiniBrowser under automation
+  // keeps it in memory only, so in WebKit that last part is left out).
+  async resume(_browser, server) {
+    const profile = mkdtempSync(join(process.env.QUILLET_BROWSER_SCRATCH || tmpdir(), "quillet-resume-"));
+    const noProblems = (page) => {
+      const refused = page.console.filter((m) => /Saved world not/.test(m.text));
+      check(refused.length === 0, `console: ${refused.map((m) => m.text).join("; ")}`);
+    };
+    const afterZ = async (page, name) => {
+      await page.press(...KEYS.z);
+      await page.waitFrames(20);
+      const png = await page.screenshot();
+      save(name, png);
+      return cellMeans(decodePng(png), viewportOf(await canvasBox(page)), 16, 9);
+    };
+    let browser = await launch(engine, { profile });
+    try {
+      let page = await openGame(browser, server);
+      check(!(await page.evaluate("!!Module.worldLoaded")), "a fresh profile loaded a world");
+      const fresh = await afterZ(page, "resume_fresh.png");
+      await page.key("rawKeyDown", ...KEYS.right);
+      await page.waitFrames(45);
+      await page.key("keyUp", ...KEYS.right);
+      await page.waitFrames(30);
+      save("resume_played.png", await page.screenshot());
+      await page.close();
+      await new Promise((r) => setTimeout(r, 1000));
+
+      await browser.newPage();
+      page = await openGame(browser, server);
+      check(await page.evaluate("!!Module.worldLoaded"), "the new tab did not load the saved world");
+      save("resume_title.png", await page.screenshot());
+      const continued = await afterZ(page, "resume_continued.png");
+      const moved = continued.filter((c, i) => c.some((v, k) => Math.abs(v - fresh[i][k]) > 8)).length;
+      check(moved >= 2, `the continued world looks like a fresh one (${moved} cells differ)`);
+      noProblems(page);
+      if (engine === "webkit") {
+        console.log("webkit: MiniBrowser under automation keeps what pages store in memory only: no restart part");
+        return;
+      }
+      // The tab closed again, then the whole browser.
+      await page.close();
+      await new Promise((r) => setTimeout(r, 1000));
+      await browser.close();
+
+      browser = await launch(engine, { profile });
+      page = await openGame(browser, server);
+      check(await page.evaluate("!!Module.worldLoaded"), "the browser started again did not load the saved world");
+      save("resume_after_restart.png", await page.screenshot());
+      noProblems(page);
+    } finally {
+      await browser.close();
+      rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    }
   },
 };
 

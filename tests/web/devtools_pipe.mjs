@@ -37,10 +37,12 @@ function chromiumFlags(profile, width, height) {
 }
 
 export class Browser {
-  static async launch({ width = 1280, height = 720, env = {} } = {}) {
+  // profile: a folder to keep (and reuse) instead of a fresh one that
+  // close() removes; a later launch on it sees what the page stored.
+  static async launch({ width = 1280, height = 720, env = {}, profile = undefined } = {}) {
     const browser = new Browser();
     browser.scratch = makeScratch("chromium");
-    browser.process = spawn(CHROMIUM, chromiumFlags(browser.scratch.profile, width, height), {
+    browser.process = spawn(CHROMIUM, chromiumFlags(profile || browser.scratch.profile, width, height), {
       stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"],
       env: { ...process.env, ...browser.scratch.env, ...env },
       // A process group of its own, so close() can end its helpers too.
@@ -63,10 +65,16 @@ export class Browser {
     });
     browser.exited = new Promise((resolve) => browser.process.on("exit", resolve));
     browser.started = Date.now();
-    const { targetId } = await browser.send("Target.createTarget", { url: "about:blank" });
-    const { sessionId } = await browser.send("Target.attachToTarget", { targetId, flatten: true });
-    browser.page = new Page(browser, sessionId, targetId);
+    browser.page = await browser.newPage();
     return browser;
+  }
+
+  // Another tab, which becomes browser.page.
+  async newPage() {
+    const { targetId } = await this.send("Target.createTarget", { url: "about:blank" });
+    const { sessionId } = await this.send("Target.attachToTarget", { targetId, flatten: true });
+    this.page = new Page(this, sessionId, targetId);
+    return this.page;
   }
 
   dispatch(message) {
@@ -136,6 +144,11 @@ export class Page {
 
   send(method, params = {}) {
     return this.browser.send(method, params, this.sessionId);
+  }
+
+  // Closes the tab as a player would: the page gets its pagehide.
+  async close() {
+    await this.browser.send("Target.closeTarget", { targetId: this.targetId });
   }
 
   async open(url, { width, height, beforeLoad } = {}) {

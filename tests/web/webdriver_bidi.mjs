@@ -18,7 +18,7 @@ const FIREFOX = process.env.QUILLET_FIREFOX || "/usr/bin/firefox-esr";
 // Nothing fetched from the network, no first-run pages, no dialogs; one CSS
 // pixel per device pixel; fullscreen without its animation; the page's clock
 // unrounded (Firefox rounds performance.now() to 1 ms otherwise), so frame
-// times can be measured.
+// times can be measured; closing the last tab keeps the window.
 const PREFERENCES = {
   "app.update.disabledForTesting": true,
   "browser.shell.checkDefaultBrowser": false,
@@ -35,6 +35,8 @@ const PREFERENCES = {
   "full-screen-api.transition-duration.leave": "0 0",
   "full-screen-api.warning.timeout": 0,
   "privacy.reduceTimerPrecision": false,
+  // Closing the last tab leaves the window (and the browser) open.
+  "browser.tabs.closeWindowWithLastTab": false,
 };
 
 export class Browser {
@@ -49,18 +51,21 @@ export class Browser {
     return browser;
   }
 
-  async start({ width = 1280, height = 720, env = {} }) {
+  // profile: a folder to keep (and reuse) instead of a fresh one that
+  // close() removes; a later launch on it sees what the page stored.
+  async start({ width = 1280, height = 720, env = {}, profile = undefined }) {
     const browser = this;
     browser.scratch = makeScratch("firefox");
+    profile = profile || browser.scratch.profile;
     browser.screen = await startDisplay();
     browser.sound = await startSoundOutput(browser.scratch);
     writeFileSync(
-      join(browser.scratch.profile, "user.js"),
+      join(profile, "user.js"),
       Object.entries(PREFERENCES).map(([k, v]) => `user_pref(${JSON.stringify(k)}, ${JSON.stringify(v)});\n`).join(""),
     );
     browser.process = spawn(
       FIREFOX,
-      ["--remote-debugging-port", "0", "-profile", browser.scratch.profile, "-no-remote",
+      ["--remote-debugging-port", "0", "-profile", profile, "-no-remote",
        "-width", String(width), "-height", String(height + 100), "about:blank"],
       {
         stdio: ["ignore", "ignore", "pipe"],
@@ -93,6 +98,14 @@ export class Browser {
     const { contexts } = await browser.send("browsingContext.getTree", {});
     browser.page = new Page(browser, contexts[0].context);
     await browser.send("session.subscribe", { events: ["log.entryAdded"] });
+  }
+
+  // Another tab, which becomes browser.page.
+  async newPage() {
+    const { context } = await this.send("browsingContext.create", { type: "tab" });
+    await this.send("browsingContext.activate", { context });
+    this.page = new Page(this, context);
+    return this.page;
   }
 
   dispatch(message) {
@@ -164,6 +177,11 @@ export class Page {
 
   send(method, params = {}) {
     return this.browser.send(method, params);
+  }
+
+  // Closes the tab as a player would: the page gets its pagehide.
+  async close() {
+    await this.send("browsingContext.close", { context: this.context });
   }
 
   async open(url, { width, height, beforeLoad } = {}) {

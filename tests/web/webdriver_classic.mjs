@@ -102,6 +102,16 @@ export class Browser {
     await browser.page.resize(width, height);
   }
 
+  // Another tab (a window of MiniBrowser's), which becomes browser.page.
+  async newPage() {
+    let handle = this.spareWindow;
+    this.spareWindow = undefined;
+    if (!handle) ({ handle } = await this.request("POST", `${this.session}/window/new`, { type: "tab" }));
+    await this.request("POST", `${this.session}/window`, { handle });
+    this.page = new Page(this);
+    return this.page;
+  }
+
   async request(method, path, body) {
     const reply = await fetch(this.base + path, {
       method,
@@ -148,6 +158,16 @@ export class Page {
 
   request(method, path, body) {
     return this.browser.request(method, `${this.browser.session}${path}`, body);
+  }
+
+  // Closes the window as a player would: the page gets its pagehide. The
+  // session ends with its last window, so a spare one is opened first, for
+  // the next newPage.
+  async close() {
+    const { handle } = await this.request("POST", "/window/new", { type: "tab" });
+    await this.request("DELETE", "/window");
+    await this.request("POST", "/window", { handle });
+    this.browser.spareWindow = handle;
   }
 
   async open(url, { width, height, beforeLoad } = {}) {
