@@ -339,7 +339,7 @@ const cases = {
   // Audio starts with the first key press, and the jump's own samples reach
   // the page's output.
   audio: except({
-    firefox: "a fault, not the engine: Firefox's output (tapped and at the PulseAudio sink alike) leaves the jump's samples after a few buffers",
+    firefox: "a fault, not the engine: Firefox plays the page's 512-frame buffers with overlaps (tapped and at the sink alike); 2048-frame ones come out exact",
   }, async (browser, server) => {
     const page = await openGame(browser, server, { beforeLoad: AUDIO_TAP });
     await page.waitFor("window.audioTapReady", "the test's audio tap");
