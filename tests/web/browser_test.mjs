@@ -280,7 +280,9 @@ const cases = {
     await setPad("testPad.buttons[14] = true");
     await page.waitFrames(8);
     await setPad("testPad.plugged = false");
-    await page.waitFrames(5);
+    // Long enough for a screenshot a paint behind (Firefox, WebKit) to show
+    // the player at rest; a Left still held would walk on for the next 30.
+    await page.waitFrames(15);
     const unplugged = decodePng(await page.screenshot());
     await page.waitFrames(30);
     const unpluggedPng = await page.screenshot();
