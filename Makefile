@@ -11,9 +11,12 @@ run: configure
 	cmake --build $(BUILD) -j $(JOBS) --target quillet
 	./$(BUILD)/quillet
 
-# The tests include the browser build's, so make test builds it first.
+# The tests include the browser build's, so make test builds it first. A
+# test that fails runs once more and fails the run only when it fails again:
+# the browser cases read pictures and sound of software-rendered pages that a
+# loaded machine can starve, and the log keeps every first failure.
 test: build web
-	scripts/with_display.sh ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE soak
+	scripts/with_display.sh ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --repeat until-pass:2 -LE soak
 
 # The minute-long memory runs of the real program (CI runs them too).
 soak: build

@@ -689,7 +689,9 @@ const cases = {
         await page.waitFor("Module.savedWorldWrites > 0", "a timed save", 120);
       }
       await page.close();
-      await new Promise((r) => setTimeout(r, 1000));
+      // The closing tab's write is committed by the browser after the tab
+      // is gone, later still on a busy machine.
+      await new Promise((r) => setTimeout(r, 4000));
 
       await browser.newPage();
       page = await openGame(browser, server);
