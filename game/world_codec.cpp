@@ -430,6 +430,38 @@ bool check_list(Decoder* d, const GameState* s, const Entity* head, EntityKind k
     return true;
 }
 
+bool below_zero(Decoder* d, uint32_t slot, const char* field, int32_t v) {
+    if (v >= 0) return false;
+    fail(d, "entity %u's %s is %d, below zero", slot, field, v);
+    return true;
+}
+
+// What the rules keep true of every world they make, where a world without
+// it would break them: counters that only count down to zero or up from it
+// (one past the end of the int32 range is undefined), hearts within the
+// row, and a step backlog that one frame can work off.
+bool check_rules(Decoder* d, const GameState* s) {
+    if (!(std::fabs(s->step_accumulator) <= 1.0f))
+        return fail(d, "step_accumulator %g is past a second", static_cast<double>(s->step_accumulator));
+    for (uint32_t i = 0; i < s->entity_count; ++i) {
+        const Entity& e = s->entities[i];
+        if (e.kind == EntityKind_Player) {
+            const PlayerFields& p = e.player;
+            if (p.hearts > p.max_hearts)
+                return fail(d, "entity %u has %u hearts of %u", i, static_cast<unsigned>(p.hearts),
+                            static_cast<unsigned>(p.max_hearts));
+            if (below_zero(d, i, "air_steps", p.air_steps) || below_zero(d, i, "falling_steps", p.falling_steps) ||
+                below_zero(d, i, "invulnerable_steps", p.invulnerable_steps))
+                return false;
+        } else if (e.kind == EntityKind_Walker) {
+            if (below_zero(d, i, "hurt_steps", e.walker.hurt_steps) ||
+                below_zero(d, i, "hit_points", e.walker.hit_points))
+                return false;
+        }
+    }
+    return true;
+}
+
 bool check_world(Decoder* d, uint64_t live_memory_size) {
     const GameState* s = d->scratch;
     if (!s->initialised) return fail(d, "the world was never started");
@@ -462,7 +494,7 @@ bool check_world(Decoder* d, uint64_t live_memory_size) {
             s->entities[slot_in(d->live, e.player.anchor)].kind != EntityKind_Anchor)
             return fail(d, "entity %u's anchor is not an anchor", i);
     }
-    return true;
+    return check_rules(d, s);
 }
 
 }  // namespace
