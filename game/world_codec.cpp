@@ -450,7 +450,8 @@ bool check_rules(Decoder* d, const GameState* s) {
             if (p.hearts > p.max_hearts)
                 return fail(d, "entity %u has %u hearts of %u", i, static_cast<unsigned>(p.hearts),
                             static_cast<unsigned>(p.max_hearts));
-            if (below_zero(d, i, "air_steps", p.air_steps) || below_zero(d, i, "falling_steps", p.falling_steps) ||
+            if (below_zero(d, i, "air_steps", p.air_steps) ||
+                below_zero(d, i, "falling_steps", p.falling_steps) ||
                 below_zero(d, i, "invulnerable_steps", p.invulnerable_steps))
                 return false;
         } else if (e.kind == EntityKind_Walker) {
