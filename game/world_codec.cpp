@@ -439,13 +439,19 @@ bool below_zero(Decoder* d, uint32_t slot, const char* field, int32_t v) {
 // What the rules keep true of every world they make, where a world without
 // it would break them: counters that only count down to zero or up from it
 // (one past the end of the int32 range is undefined), hearts within the
-// row, and a step backlog that one frame can work off.
+// row, and a step backlog that one frame can work off. One player and one
+// anchor, as every world has: each of them scans its neighbourhood every
+// step and the hearts row is drawn per player, so a store full of them
+// would make a frame last minutes.
 bool check_rules(Decoder* d, const GameState* s) {
     if (!(std::fabs(s->step_accumulator) <= 1.0f))
         return fail(d, "step_accumulator %g is past a second", static_cast<double>(s->step_accumulator));
+    uint32_t players = 0, anchors = 0;
     for (uint32_t i = 0; i < s->entity_count; ++i) {
         const Entity& e = s->entities[i];
+        if (e.kind == EntityKind_Anchor && ++anchors > 1) return fail(d, "more than one anchor");
         if (e.kind == EntityKind_Player) {
+            if (++players > 1) return fail(d, "more than one player");
             const PlayerFields& p = e.player;
             if (p.hearts > p.max_hearts)
                 return fail(d, "entity %u has %u hearts of %u", i, static_cast<unsigned>(p.hearts),

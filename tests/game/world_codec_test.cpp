@@ -395,6 +395,8 @@ INSTANTIATE_TEST_SUITE_P(
                "entity 52's hit_points is -3, below zero"},
         Damage{"MoreHeartsThanTheRow", [](GameState* s) { s->entities[0].player.hearts = 11; },
                "entity 0 has 11 hearts of 10"},
+        Damage{"TwoPlayers", [](GameState* s) { alloc_entity(s, EntityKind_Player)->player.max_hearts = 10; },
+               "more than one player"},
         Damage{"BacklogPastASecond", [](GameState* s) { s->step_accumulator = 1e6f; },
                "step_accumulator 1e+06 is past a second"}),
     [](const auto& info) { return std::string(info.param.name); });
