@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "game/entity_store.h"
 #include "game/record_fields.h"
 #include "game/record_walk.h"
 #include "game/state_hash.h"
@@ -19,6 +20,7 @@ constexpr uint8_t FIELD_FLAG_COUNTED = 1;
 constexpr uint32_t MAX_SAVED_RECORDS = 32;
 constexpr uint32_t MAX_SAVED_FIELDS = 256;
 constexpr uint32_t MAX_SAVED_FIELDS_IN_ALL = 256;
+constexpr float MAX_BODY_SIDE = 2.0f * MAP_COLUMNS;  // tiles
 
 // ---- Writing -------------------------------------------------------------
 
@@ -442,13 +444,22 @@ bool below_zero(Decoder* d, uint32_t slot, const char* field, int32_t v) {
 // row, and a step backlog that one frame can work off. One player and one
 // anchor, as every world has: each of them scans its neighbourhood every
 // step and the hearts row is drawn per player, so a store full of them
-// would make a frame last minutes.
+// would make a frame last minutes. Bodies no larger than twice the map is
+// wide (the camera's box, the largest, is 17 by 9.5625): each step scans the
+// tiles a body covers, and a store of bodies wider than the map scans all of
+// it for each.
 bool check_rules(Decoder* d, const GameState* s) {
     if (!(std::fabs(s->step_accumulator) <= 1.0f))
         return fail(d, "step_accumulator %g is past a second", static_cast<double>(s->step_accumulator));
     uint32_t players = 0, anchors = 0;
     for (uint32_t i = 0; i < s->entity_count; ++i) {
         const Entity& e = s->entities[i];
+        const EntityBody* body = entity_body(&e);
+        if (body && !(body->width >= 0.0f && body->width <= MAX_BODY_SIDE && body->height >= 0.0f &&
+                      body->height <= MAX_BODY_SIDE))
+            return fail(d, "entity %u's body is %g by %g tiles, not within 0 to %g", i,
+                        static_cast<double>(body->width), static_cast<double>(body->height),
+                        static_cast<double>(MAX_BODY_SIDE));
         if (e.kind == EntityKind_Anchor && ++anchors > 1) return fail(d, "more than one anchor");
         if (e.kind == EntityKind_Player) {
             if (++players > 1) return fail(d, "more than one player");

@@ -397,6 +397,8 @@ INSTANTIATE_TEST_SUITE_P(
                "entity 0 has 11 hearts of 10"},
         Damage{"TwoPlayers", [](GameState* s) { alloc_entity(s, EntityKind_Player)->player.max_hearts = 10; },
                "more than one player"},
+        Damage{"BodyWiderThanTwiceTheMap", [](GameState* s) { s->entities[5].body.width = 1e30f; },
+               "entity 5's body is 1e+30 by 1.2 tiles, not within 0 to 32"},
         Damage{"BacklogPastASecond", [](GameState* s) { s->step_accumulator = 1e6f; },
                "step_accumulator 1e+06 is past a second"}),
     [](const auto& info) { return std::string(info.param.name); });
