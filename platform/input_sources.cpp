@@ -19,6 +19,9 @@ const int PAD_BUTTON_TARGET[PAD_BUTTON_COUNT] = {
 
 const int STICK_TARGET[STICK_DIRECTION_COUNT] = {BUTTON_LEFT, BUTTON_RIGHT, BUTTON_UP, BUTTON_DOWN};
 
+const int TOUCH_TARGET[TOUCH_CONTROL_COUNT] = {BUTTON_LEFT, BUTTON_RIGHT, BUTTON_UP, BUTTON_DOWN,
+                                               BUTTON_Z,    BUTTON_X,     BUTTON_S};
+
 const float STICK_PRESS = 0.5f;
 const float STICK_RELEASE = 1.0f / 3.0f;
 
@@ -69,6 +72,8 @@ bool sources_hold(const InputSources* sources, int index) {
     if (sources->keys[index]) return true;
     for (const PadSources& pad : sources->pads)
         if (pad_holds(&pad, index)) return true;
+    for (int c = 0; c < TOUCH_CONTROL_COUNT; ++c)
+        if (sources->touch[c] && TOUCH_TARGET[c] == index) return true;
     return false;
 }
 
@@ -106,4 +111,14 @@ void release_pad(InputSources* sources, GameInput* input, int slot) {
     if (!valid_slot(slot)) return;
     sources->pads[slot] = PadSources{};
     for (int index = 0; index < GAME_BUTTON_COUNT; ++index) fold(sources, input, index);
+}
+
+void set_touch_control(InputSources* sources, GameInput* input, int control, bool down) {
+    if (control < 0 || control >= TOUCH_CONTROL_COUNT) return;
+    sources->touch[control] = down;
+    fold(sources, input, TOUCH_TARGET[control]);
+}
+
+void release_touch_controls(InputSources* sources, GameInput* input) {
+    for (int c = 0; c < TOUCH_CONTROL_COUNT; ++c) set_touch_control(sources, input, c, false);
 }

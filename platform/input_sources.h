@@ -8,6 +8,10 @@
 // that combined state really changes. So pressing z while A is held is not a
 // new press, and letting go of one of two held sources is not a release.
 //
+// Each on-screen touch control is a source of its own too (Left, Right,
+// Up, Down, Jump on z, Anchor on x, Reel on s): the page decides which
+// controls the fingers hold, this only folds them in beside keys and pads.
+//
 // Pads (gamepad columns of the README's controls table):
 //   D-pad and left stick  -> Left, Right, Up, Down
 //   A / south             -> z        X / west, B / east -> x
@@ -74,10 +78,23 @@ struct PadSources {
     bool stick[STICK_DIRECTION_COUNT];  // after the hysteresis
 };
 
+// The on-screen controls of a touch screen, each driving one button.
+enum TouchControl {
+    TOUCH_LEFT,
+    TOUCH_RIGHT,
+    TOUCH_UP,
+    TOUCH_DOWN,
+    TOUCH_JUMP,    // z
+    TOUCH_ANCHOR,  // x
+    TOUCH_REEL,    // s
+    TOUCH_CONTROL_COUNT
+};
+
 // Zero-filled means nothing is held.
 struct InputSources {
     bool keys[GAME_BUTTON_COUNT];
     PadSources pads[PAD_SLOT_COUNT];
+    bool touch[TOUCH_CONTROL_COUNT];
 };
 
 // One pad as a poller reads it in one go (the browser, or a pad just opened).
@@ -101,3 +118,8 @@ void set_pad_axis(InputSources* sources, GameInput* input, int slot, PadAxis axi
 void apply_pad_reading(InputSources* sources, GameInput* input, int slot, const PadReading* reading);
 // A pad that went away lets go of all it held.
 void release_pad(InputSources* sources, GameInput* input, int slot);
+// One touch control held (by any number of fingers) or let go; an unknown
+// control is ignored.
+void set_touch_control(InputSources* sources, GameInput* input, int control, bool down);
+// Every touch control let go at once (a cancelled touch, a lost focus).
+void release_touch_controls(InputSources* sources, GameInput* input);

@@ -29,6 +29,7 @@
 #include "platform/web/web_audio.h"
 #include "platform/web/web_gamepads.h"
 #include "platform/web/web_keys.h"
+#include "platform/web/web_touch.h"
 #include "renderer/renderer.h"
 
 namespace {
@@ -208,6 +209,9 @@ int main() {
     emscripten_set_resize_callback(window, p, EM_TRUE, on_resize);
     emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, p, EM_TRUE,
                                              on_fullscreen_change);
+
+    // The page's touch controls drive the same sources as keys and pads.
+    connect_touch_controls(&p->sources, &p->input);
 
     emscripten_request_animation_frame_loop(run_frame, p);
     return 0;

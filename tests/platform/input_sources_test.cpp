@@ -224,3 +224,41 @@ TEST(InputSources, CountsGrowFromWhereverTheGameLeftThem) {
 }
 
 }  // namespace
+
+TEST(InputSources, TouchControlsDriveTheirButtonsBesideKeysAndPads) {
+    const int targets[TOUCH_CONTROL_COUNT] = {LEFT, RIGHT, UP, DOWN, Z, X, S};
+    for (int control = 0; control < TOUCH_CONTROL_COUNT; ++control) {
+        SCOPED_TRACE(control);
+        Inputs in;
+        set_touch_control(&in.sources, &in.input, control, true);
+        EXPECT_EQ(moved(in), std::to_string(targets[control]) + " 1/1; ");
+        set_touch_control(&in.sources, &in.input, control, false);
+        EXPECT_EQ(moved(in), std::to_string(targets[control]) + " 0/2; ");
+    }
+
+    // Jump touched while z and A are held is no new press, and letting go of
+    // the touch while A still holds is no release.
+    Inputs in;
+    set_key_source(&in.sources, &in.input, Z, true);
+    set_pad_button(&in.sources, &in.input, 0, PAD_SOUTH, true);
+    set_touch_control(&in.sources, &in.input, TOUCH_JUMP, true);
+    set_key_source(&in.sources, &in.input, Z, false);
+    set_touch_control(&in.sources, &in.input, TOUCH_JUMP, false);
+    expect_button(in, Z, true, 1);
+    set_pad_button(&in.sources, &in.input, 0, PAD_SOUTH, false);
+    expect_button(in, Z, false, 2);
+
+    // Unknown controls change nothing; releasing all lets go of every touch
+    // but not of a key that still holds.
+    set_touch_control(&in.sources, &in.input, TOUCH_CONTROL_COUNT, true);
+    set_touch_control(&in.sources, &in.input, -1, true);
+    EXPECT_EQ(moved(in), "4 0/2; ");
+    set_touch_control(&in.sources, &in.input, TOUCH_RIGHT, true);
+    set_touch_control(&in.sources, &in.input, TOUCH_ANCHOR, true);
+    set_touch_control(&in.sources, &in.input, TOUCH_UP, true);
+    set_key_source(&in.sources, &in.input, UP, true);
+    release_touch_controls(&in.sources, &in.input);
+    expect_button(in, RIGHT, false, 2);
+    expect_button(in, X, false, 2);
+    expect_button(in, UP, true, 1);
+}
