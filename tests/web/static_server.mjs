@@ -9,6 +9,8 @@ const TYPES = {
   ".wasm": "application/wasm",
   ".data": "application/octet-stream",
   ".png": "image/png",
+  ".css": "text/css",
+  ".webmanifest": "application/manifest+json",
 };
 
 export async function serveFolder(folder) {
