@@ -2,8 +2,9 @@
 # make web-dist: the browser build as one zip for any static host.
 # Usage: web_dist.sh OUT.zip WEB_BUILD_DIR HOSTING.md FILE...
 # The zip holds the FILEs (paths inside WEB_BUILD_DIR) at its root, HOSTING.md,
-# and beside each large file (.js, .wasm, .data) a .gz copy, and a .br copy
-# when Debian's brotli is installed, for hosts that serve precompressed files.
+# and beside each file of 4 KiB or more but the PNGs (compressed already) a
+# .gz copy, and a .br copy when Debian's brotli is installed, for hosts that
+# serve precompressed files.
 set -euo pipefail
 [ $# -ge 4 ] || { echo "usage: web_dist.sh OUT.zip WEB_BUILD_DIR HOSTING.md FILE..." >&2; exit 2; }
 zip_path=$(realpath -m "$1")
@@ -18,13 +19,10 @@ for file in "$@"; do
 done
 cp "$hosting" "$stage/HOSTING.md"
 for file in "$@"; do
-  case "$file" in
-    *.js | *.wasm | *.data)
-      [ "$file" = service_worker.js ] && continue
-      gzip -9 -n -k "$stage/$file"
-      if command -v brotli >/dev/null; then brotli -q 11 -k "$stage/$file"; fi
-      ;;
-  esac
+  case "$file" in *.png) continue ;; esac
+  [ "$(stat -c %s "$stage/$file")" -ge 4096 ] || continue
+  gzip -9 -n -k "$stage/$file"
+  if command -v brotli >/dev/null; then brotli -q 11 -k "$stage/$file"; fi
 done
 
 mkdir -p "$(dirname "$zip_path")"
@@ -38,4 +36,6 @@ for file in "$@"; do
   if [ -e "$stage/$file.gz" ]; then gz=$((gz + $(stat -c %s "$stage/$file.gz"))); else gz=$((gz + size)); fi
   if [ -e "$stage/$file.br" ]; then br=$((br + $(stat -c %s "$stage/$file.br"))); else br=$((br + size)); fi
 done
-echo "web-dist: a first visit downloads $plain bytes; $gz with gzip; $br with brotli"
+summary="web-dist: a first visit downloads $plain bytes; $gz from a host that sends the .gz copies"
+command -v brotli >/dev/null && summary+="; $br from one that sends the .br copies"
+echo "$summary"

@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--icons") return write_icons(argv[2]);
     if (argc == 3 && std::string(argv[1]) == "--web-icons") return write_web_icons(argv[2]);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s [--icons | --web-icons] OUTPUT_FOLDER\n", argc > 0 ? argv[0] : "asset_generator");
+        std::fprintf(stderr, "usage: %s [--icons | --web-icons] OUTPUT_FOLDER\n",
+                     argc > 0 ? argv[0] : "asset_generator");
         return 2;
     }
     std::string folder = argv[1];
