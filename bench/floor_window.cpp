@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/frame_pacing.h"
+#include "platform/sdl/frame_pacing.h"
 
 int main(int argc, char** argv) {
     (void)argc;

@@ -52,7 +52,7 @@
 #include "bench/gl_call_timing.h"
 #include "bench/peer_capsule.h"
 #include "bench/scripted_play.h"
-#include "platform/frame_pacing.h"
+#include "platform/sdl/frame_pacing.h"
 #include "renderer/renderer.h"
 
 // The marks that callgrind counts between; valgrind's header comes with the

@@ -7,14 +7,10 @@
 // the desktop-sized kind.
 #pragma once
 
-#include <SDL.h>
-
-#include <cstdint>
-
 #include "platform/game_platform.h"
 
-// SDL_SetWindowFullscreen's shape: 0 on success.
-typedef int SetFullscreenFunction(SDL_Window* window, uint32_t flags);
+// Each build's switch: desktop-sized fullscreen (true) or the window (false);
+// returns whether the switch succeeded.
+typedef bool SetFullscreenFunction(bool fullscreen);
 
-void act_on_fullscreen_key(ButtonState* f11, bool* fullscreen, SDL_Window* window,
-                           SetFullscreenFunction* set_fullscreen);
+void act_on_fullscreen_key(ButtonState* f11, bool* fullscreen, SetFullscreenFunction* set_fullscreen);

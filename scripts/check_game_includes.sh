@@ -5,7 +5,12 @@
 #   include directories, but <SDL2/SDL.h> or <GL/gl.h> would still be found
 #   in /usr/include);
 # - renderer/ and audio/ reach nothing of platform/ but the contract header,
-#   and nothing of game/: the platform is their caller, not their floor.
+#   and nothing of game/: the platform is their caller, not their floor;
+# - the files directly in platform/, which every build shares, reach no SDL
+#   header: SDL belongs to platform/sdl/;
+# - no product folder (game/, renderer/, audio/, platform/ and its
+#   subfolders) includes anything of tools/: the tools build on the product,
+#   never the other way round.
 set -euo pipefail
 cxx=$1 root=$2 stamp=$3
 status=0
@@ -29,5 +34,19 @@ for src in "$root"/renderer/*.cpp "$root"/renderer/*.h "$root"/audio/*.cpp "$roo
     status=1
   fi
 done
+for src in "$root"/platform/*.cpp "$root"/platform/*.h; do
+  [ -e "$src" ] || continue
+  bad=$(reached "$src" | grep -E '/SDL2/|^SDL' || true)
+  if [ -n "$bad" ]; then
+    echo "error: ${src#$root/} reaches $(echo "$bad" | paste -sd ' '); platform/ holds what every build shares, SDL only platform/sdl/" >&2
+    status=1
+  fi
+done
+while IFS= read -r -d '' src; do
+  while IFS=: read -r line text; do
+    echo "error: ${src#$root/}:$line: $text: a product folder includes nothing of tools/" >&2
+    status=1
+  done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<](\.\./)*tools/' "$src" || true)
+done < <(find "$root"/game "$root"/renderer "$root"/audio "$root"/platform -name '*.cpp' -print0 -o -name '*.h' -print0)
 [ $status -eq 0 ] && touch "$stamp"
 exit $status

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "platform/dev/dev_frame.h"
-#include "platform/main_loop.h"
+#include "platform/sdl/main_loop.h"
 
 namespace {
 

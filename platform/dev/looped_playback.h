@@ -3,7 +3,7 @@
 //
 // Recording keeps a copy of the whole game block as it was before the first
 // recorded frame, and writes each frame's dt and input record to a file in the
-// input-recording format (tools/replay/input_recording.h). Looping reads that
+// input-recording format (platform/input_recording.h). Looping reads that
 // file back, puts the copy back into the block at the start of every pass and
 // hands the game the recorded dt and a copy of the recorded input, so each
 // pass runs the same frames from the same state: with unchanged code the
@@ -20,8 +20,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/main_loop.h"
-#include "tools/replay/input_recording.h"
+#include "platform/input_recording.h"
+#include "platform/sdl/main_loop.h"
 
 enum PlaybackMode {
     PlaybackMode_Live,

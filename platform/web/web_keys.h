@@ -1,15 +1,15 @@
 // Browser keyboard events to game buttons.
 //
 // The browser names keys by strings (KeyboardEvent.key, and .code for the
-// physical key); this maps the game's twenty-one keys onto the desktop's key
-// codes and then goes through the desktop's own rule (apply_key_event), so a
-// key press means the same in both builds. It also says which keys the page
-// must keep from the browser (scrolling, reloading, its own F-key actions),
-// and lets go of every held button when the page loses the keyboard.
+// physical key); this maps the game's twenty-one keys onto their buttons. It
+// also says which keys the page must keep from the browser (scrolling,
+// reloading, its own F-key actions), and lets go of every held button when
+// the page loses the keyboard.
 //
-// Keys are recorded as sources of their buttons (input_sources.h, through the
-// desktop's key_event_to_sources), so the pads read from the browser's
-// Gamepad API (web_gamepads) drive the same buttons beside them by one rule.
+// Keys are recorded as sources of their buttons (input_sources.h), as the
+// desktop's are, so a key press means the same in both builds and the pads
+// read from the browser's Gamepad API (web_gamepads) drive the same buttons
+// beside them by one rule.
 #pragma once
 
 #include <cstdint>
@@ -17,10 +17,10 @@
 #include "platform/game_platform.h"
 #include "platform/input_sources.h"
 
-// The desktop key code for a browser key, or 0 for a key the game does not
-// use. key is KeyboardEvent.key; code (KeyboardEvent.code) is the fallback
-// for layouts and modifiers that rename the key.
-int32_t key_code_for_browser_key(const char* key, const char* code);
+// The GameButton of a browser key, or -1 for a key the game does not use.
+// key is KeyboardEvent.key; code (KeyboardEvent.code) is the fallback for
+// layouts and modifiers that rename the key.
+int button_for_browser_key(const char* key, const char* code);
 
 // Applies one keydown (down) or keyup as its button's key source; returns
 // true when the browser's own action for this key must be suppressed.

@@ -6,8 +6,8 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/input_recording.h"
 #include "tests/e2e/game_session.h"
-#include "tools/replay/input_recording.h"
 #include "tools/replay/replay_runner.h"
 
 namespace {

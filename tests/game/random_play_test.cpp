@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "game/game_state.h"
+#include "platform/input_recording.h"
 #include "tests/support/game_fixture.h"
-#include "tools/replay/input_recording.h"
 
 namespace {
 

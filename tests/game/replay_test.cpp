@@ -15,7 +15,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "tools/replay/input_recording.h"
+#include "platform/input_recording.h"
 #include "tools/replay/playthrough_route.h"
 #include "tools/replay/replay_runner.h"
 

@@ -15,8 +15,8 @@
 #include <cstdlib>
 
 #include "platform/game_platform.h"
-#include "platform/main_loop.h"
-#include "tools/replay/input_recording.h"
+#include "platform/input_recording.h"
+#include "platform/sdl/main_loop.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "game/game_state.h"
-#include "tools/replay/input_recording.h"
+#include "platform/input_recording.h"
 #include "tools/replay/playthrough_route.h"
 #include "tools/scripted_play/key_script.h"
 #include "tools/scripted_play/recording_services.h"

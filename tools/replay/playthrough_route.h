@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "tools/replay/input_recording.h"
+#include "platform/input_recording.h"
 
 struct PlaythroughRoute {
     bool player_throughout;  // a player after every frame

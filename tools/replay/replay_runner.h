@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tools/replay/input_recording.h"
+#include "platform/input_recording.h"
 
 struct ReplayResult {
     uint64_t frames_run;

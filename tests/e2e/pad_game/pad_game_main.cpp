@@ -24,7 +24,7 @@
 #include <string>
 
 #include "platform/game_platform.h"
-#include "platform/main_loop.h"
+#include "platform/sdl/main_loop.h"
 #include "tests/support/display/virtual_pad.h"
 
 namespace {

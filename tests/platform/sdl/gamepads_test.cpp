@@ -2,15 +2,15 @@
 // SDL's controller mapping and its add, remove, button and axis events are
 // the ones a real pad gives. Most cases drain the queue here exactly as the
 // loop does; the last runs the real loop with a pad plugged in mid-run.
-#include "platform/gamepads.h"
+#include "platform/sdl/gamepads.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
-#include "platform/keyboard.h"
-#include "platform/main_loop.h"
+#include "platform/sdl/keyboard.h"
+#include "platform/sdl/main_loop.h"
 #include "tests/support/display/virtual_pad.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The key-code table and the rule that a button's count grows only on a real
 // change of state.
-#include "platform/keyboard.h"
+#include "platform/sdl/keyboard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-// The game's clock; see clock.h.
-#include "platform/clock.h"
-
+// The game's clock on SDL's performance counter; see platform/clock.h.
 #include <SDL.h>
 
 #include <cstdint>
+
+#include "platform/clock.h"
 
 namespace {
 uint64_t last_counter;

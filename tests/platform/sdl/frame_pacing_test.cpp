@@ -1,6 +1,6 @@
 // The pacer's schedule: when it sleeps and how long, for a loop whose frames
 // come early, a little late or very late. Pure arithmetic on given times.
-#include "platform/frame_pacing.h"
+#include "platform/sdl/frame_pacing.h"
 
 #include <gtest/gtest.h>
 

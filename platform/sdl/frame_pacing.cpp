@@ -1,6 +1,6 @@
 // Frame pacing when the swap does not wait for the vertical sync; see
 // frame_pacing.h.
-#include "platform/frame_pacing.h"
+#include "platform/sdl/frame_pacing.h"
 
 #include <chrono>
 #include <thread>

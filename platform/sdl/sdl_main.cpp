@@ -8,7 +8,7 @@
 #include <SDL.h>
 
 #include "platform/game_platform.h"
-#include "platform/main_loop.h"
+#include "platform/sdl/main_loop.h"
 
 extern "C" int SDL_main(int argc, char* argv[]) {
     (void)argc;

@@ -1,5 +1,5 @@
 // SDL game controllers feeding the button sources; see gamepads.h.
-#include "platform/gamepads.h"
+#include "platform/sdl/gamepads.h"
 
 #include <cstdio>
 #include <cstring>

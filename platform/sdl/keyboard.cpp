@@ -1,5 +1,5 @@
 // Keyboard events to game buttons; see keyboard.h.
-#include "platform/keyboard.h"
+#include "platform/sdl/keyboard.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // push SDL events, act on the window from outside and note what each frame
 // saw. Each scripted game keeps its notes in a test-global record, since the
 // frame function is a plain function pointer.
-#include "platform/main_loop.h"
+#include "platform/sdl/main_loop.h"
 
 #include <GL/gl.h>
 #include <X11/keysym.h>

@@ -1,8 +1,8 @@
 // The clock counts seconds from start_clock.
-#include "platform/clock.h"
-
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include "platform/clock.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Encoding of the input-recording file (format in input_recording.h). The
 // bytes are written one field at a time, so neither the host's byte order nor
 // the padding of ButtonState reaches the file.
-#include "tools/replay/input_recording.h"
+#include "platform/input_recording.h"
 
 #include <cstring>
 

@@ -1,0 +1,155 @@
+// Start-up, frame loop and shutdown of the platform; see main_loop.h.
+#include "platform/sdl/main_loop.h"
+
+#include <GL/gl.h>
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "audio/mixer.h"
+#include "platform/clock.h"
+#include "platform/fullscreen_toggle.h"
+#include "platform/sdl/frame_pacing.h"
+#include "platform/sdl/gamepads.h"
+#include "platform/sdl/keyboard.h"
+#include "platform/start_up.h"
+#include "renderer/renderer.h"
+
+namespace {
+
+// Everything the platform owns for the whole run. Kept in static storage
+// rather than on the stack because the two blocks are never freed and must
+// stay reachable until the process ends.
+struct Platform {
+    PlatformCore core;
+    SDL_Window* window;
+    SDL_GLContext context;
+    Gamepads gamepads;
+    SDL_Event event;
+    FramePacer pacer;
+    bool swap_presents;  // false for a driver that shows nothing
+};
+
+Platform platform;
+
+// SDL's drivers that show nothing. SDL falls back to one of them when no
+// display can be opened; running on unseen is then a fault to report, unless
+// the user asked for the driver by name.
+bool shows_nothing(const char* driver) {
+    return driver && (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0);
+}
+
+const char* no_display_reason(char* text, size_t size) {
+    const char* display = SDL_getenv("DISPLAY");
+    if (!display || !display[0]) return "DISPLAY is not set";
+    snprintf(text, size, "cannot open display '%s'", display);
+    return text;
+}
+
+void fit_window(PlatformCore* core) {
+    SDL_GetWindowSize(platform.window, &core->width, &core->height);
+    renderer_init(core->render_memory, core->width, core->height);
+}
+
+bool open_window(StartUpFailure* failure) {
+    Platform* p = &platform;
+    if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) != 0) {
+        *failure = {"SDL_Init", SDL_GetError()};
+        return false;
+    }
+    const char* asked_driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (shows_nothing(SDL_GetCurrentVideoDriver()) && !(asked_driver && asked_driver[0])) {
+        static char reason[256];
+        *failure = {"no display", no_display_reason(reason, sizeof reason)};
+        return false;
+    }
+
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+
+    p->window = SDL_CreateWindow("Quillet", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
+                                 SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+    if (!p->window) {
+        *failure = {"SDL_CreateWindow", SDL_GetError()};
+        return false;
+    }
+    p->context = SDL_GL_CreateContext(p->window);
+    if (!p->context) {
+        *failure = {"SDL_GL_CreateContext", SDL_GetError()};
+        return false;
+    }
+    // Without a working swap interval the swap returns at once; the pacer
+    // then stands in for the vertical sync. The offscreen driver's swap is
+    // one of a pbuffer, which EGL makes a no-op: it accepts the interval and
+    // never waits.
+    p->swap_presents = !shows_nothing(SDL_GetCurrentVideoDriver());
+    p->pacer.active = SDL_GL_SetSwapInterval(1) != 0 || !p->swap_presents;
+    return true;
+}
+
+void open_devices(PlatformCore* core) {
+    open_audio_device();
+    SDL_PauseAudio(0);
+    start_gamepads(&platform.gamepads, &core->sources, &core->input, SDL_InitSubSystem);
+}
+
+const StartUpSteps SDL_START_UP = {open_window, fit_window, open_devices, nullptr};
+
+bool set_window_fullscreen(bool fullscreen) {
+    return SDL_SetWindowFullscreen(platform.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+}
+
+void handle_event(Platform* p, const SDL_Event* event) {
+    PlatformCore* core = &p->core;
+    switch (event->type) {
+        case SDL_QUIT:
+            exit(0);
+        case SDL_WINDOWEVENT:
+            if (event->window.event == SDL_WINDOWEVENT_RESIZED) fit_window(core);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            key_event_to_sources(&core->sources, &core->input, event->type, event->key.keysym.sym);
+            break;
+        default:
+            handle_gamepad_event(&p->gamepads, &core->sources, &core->input, event);
+            break;
+    }
+}
+
+}  // namespace
+
+int run_platform(GameFrameFunction* game_frame) {
+    Platform* p = &platform;
+    memset(p, 0, sizeof *p);
+    if (!start_up(&p->core, &SDL_START_UP)) return 1;
+    PlatformCore* core = &p->core;
+
+    for (;;) {
+        while (SDL_PollEvent(&p->event)) handle_event(p, &p->event);
+        act_on_fullscreen_key(&core->input.key_f11, &core->fullscreen, set_window_fullscreen);
+
+        double now = get_seconds();
+        double dt = now - core->previous_time;
+        core->previous_time = now;
+
+        if (!game_frame(core->game_memory, GAME_MEMORY_SIZE, dt, &core->input, &core->services)) break;
+        // A swap that presents hands the frame to the driver and retires it;
+        // the offscreen driver's presents nothing and does neither, so
+        // llvmpipe would keep every frame's commands, and the vertex storage
+        // each glBufferData orphans, for good (20-30 MB a second). A flush
+        // alone still lets a few hundred MB of frames pile up before they
+        // retire; finishing the frame here is what a presenting swap does.
+        if (!p->swap_presents) glFinish();
+        pace_before_swap(&p->pacer, p->window);
+        SDL_GL_SwapWindow(p->window);
+    }
+
+    SDL_GL_DeleteContext(p->context);
+    return 0;
+}
