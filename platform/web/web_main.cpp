@@ -192,7 +192,7 @@ int main() {
                                              on_fullscreen_change);
 
     // The page's touch controls drive the same sources as keys and pads.
-    connect_touch_controls(&p->sources, &p->input);
+    connect_touch_controls(&p->core.sources, &p->core.input);
 
     emscripten_request_animation_frame_loop(run_frame, p);
     return 0;
