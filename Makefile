@@ -6,7 +6,9 @@ CMAKE_FLAGS ?=
 
 .PHONY: run test soak build deps configure bench bench-programs sanitize fuzz clean assets install package playthrough dev web web-dist
 
-run: build
+# Playing needs the game alone: no tests, tools or benchmarks are built.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target quillet
 	./$(BUILD)/quillet
 
 # The tests include the browser build's and its zip's, so make test builds

@@ -43,7 +43,7 @@ static_assert(sizeof(WavHeader) == 44, "the canonical header is 44 bytes");
 // almost 12 minutes of sound, far beyond any effect or tune of a small game,
 // and twice the game's whole memory block; a file above it is damage or a
 // mistake, and reading it would only cost memory and start-up time.
-constexpr size_t MAX_WAV_FILE_BYTES = 64u * 1024 * 1024;
+constexpr size_t MAX_WAV_FILE_BYTES = size_t{64} * 1024 * 1024;
 
 // Reads the whole stream; returns the heap block (header then samples) or
 // nullptr after printing which check failed.

@@ -14,7 +14,12 @@
 
 #include "platform/game_platform.h"
 
-// SDL's 48 kHz stereo 16-bit device in 2048-frame buffers (desktop only).
+// The mix's rate and the frames the device pulls at a time, in both builds.
+constexpr int MIX_RATE = 48000;
+constexpr int MIX_BUFFER_FRAMES = 2048;
+
+// SDL's MIX_RATE stereo 16-bit device in MIX_BUFFER_FRAMES buffers (desktop
+// only).
 void open_audio_device();
 // Service slot 1: starts the clip on the lowest free voice, or drops it.
 void play_sound(const SoundClip* clip);

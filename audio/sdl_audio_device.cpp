@@ -12,10 +12,10 @@
 void open_audio_device() {
     SDL_AudioSpec requested;
     memset(&requested, 0, sizeof(requested));
-    requested.freq = 48000;
+    requested.freq = MIX_RATE;
     requested.format = AUDIO_S16LSB;
     requested.channels = 2;
-    requested.samples = 2048;
+    requested.samples = MIX_BUFFER_FRAMES;
     requested.callback = mix_audio;
     requested.userdata = nullptr;
     SDL_AudioSpec granted;

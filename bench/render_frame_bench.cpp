@@ -17,17 +17,13 @@
 // to report quads per draw call. With QUILLET_BENCH_DUMP=DIR the frames are
 // also written as DIR/render_{quillet,sdl}_{playing,title}.ppm.
 //
-// The bench's batched capsule path (batched_capsules.h) draws the title frame
-// too, to show what batching capsules would save; at start-up the program
-// prints how many pixels of its frames differ from the renderer's.
-//
 // Other modes, each of which runs instead of the benchmarks:
 // - QUILLET_BENCH_COUNT=N, under valgrind --tool=callgrind (which also counts
 //   llvmpipe's threads): N frames of each side and scene, each written as a
 //   callgrind dump of its own named SIDE_SCENE; the set-up before them is
 //   dumped apart as "set-up", so that shader compilation and image decoding
-//   never enter a frame's count. QUILLET_BENCH_SIDE=quillet, sdl or batched
-//   counts one side only.
+//   never enter a frame's count. QUILLET_BENCH_SIDE=quillet or sdl counts
+//   one side only.
 // - QUILLET_BENCH_LOOP=playing or title shows the peer's window and draws that
 //   frame in it every frame, presented through the platform's own frame pacer
 //   like the game, until it is asked to quit: the peer of the steady-state
@@ -48,7 +44,6 @@
 #include <string>
 #include <vector>
 
-#include "bench/batched_capsules.h"
 #include "bench/gl_call_timing.h"
 #include "bench/peer_capsule.h"
 #include "bench/scripted_play.h"
@@ -80,10 +75,9 @@ constexpr int HEIGHT = 720;
 enum SceneId { Scene_Playing = 0, Scene_Title = 1, SCENE_COUNT = 2 };
 const char* const SCENE_NAMES[SCENE_COUNT] = {"playing", "title"};
 
-// Who draws: the renderer, the peer, or the renderer with the bench's
-// batched capsule path.
-enum Side { Side_Quillet = 0, Side_Sdl = 1, Side_Batched = 2, SIDE_COUNT = 3 };
-const char* const SIDE_NAMES[SIDE_COUNT] = {"quillet", "sdl", "batched"};
+// Who draws: the renderer or the peer.
+enum Side { Side_Quillet = 0, Side_Sdl = 1, SIDE_COUNT = 2 };
+const char* const SIDE_NAMES[SIDE_COUNT] = {"quillet", "sdl"};
 
 struct Scene {
     std::vector<DrawCommand> frame;
@@ -178,11 +172,7 @@ void draw_side_frame(Side side, const Scene& scene) {
         peer_draw_frame(scene);
         SDL_RenderReadPixels(bench.peer, &one, SDL_PIXELFORMAT_RGBA32, pixel, 4);
     } else {
-        if (side == Side_Batched) {
-            batched_capsules_draw_frame(scene.frame);
-        } else {
-            game_draw_frame(scene);
-        }
+        game_draw_frame(scene);
         game_read_pixel(pixel);
     }
     benchmark::DoNotOptimize(pixel);
@@ -217,23 +207,6 @@ void BM_QuilletDrawFrame(benchmark::State& state) {
     state.counters["gl_draws"] = draws;
     // Each capsule is one draw of its own; the rest are quad batches.
     state.counters["quads_per_batch_draw"] = scene.quads / (draws - scene.capsules);
-}
-
-// The bench's batched capsule path (batched_capsules.h): what batching
-// would save.
-void BM_QuilletDrawFrameBatchedCapsules(benchmark::State& state) {
-    const Scene& scene = bench.scenes[state.range(0)];
-    state.SetLabel(SCENE_NAMES[state.range(0)]);
-    make_current(Side_Batched);
-    uint64_t calls_before = gl_draw_calls;
-    uint64_t frames = 0;
-    for (auto _ : state) {
-        draw_side_frame(Side_Batched, scene);
-        ++frames;
-    }
-    set_scene_counters(state, scene);
-    state.counters["gl_draws"] = (double)(gl_draw_calls - calls_before) / (double)frames;
-    state.counters["quads_per_batch_draw"] = 0;
 }
 
 void BM_SdlRendererDrawFrame(benchmark::State& state) {
@@ -275,8 +248,7 @@ std::vector<uint8_t> read_game_frame() {
 }
 
 // Draws and reads back every frame of every side, writing them when dir is
-// given, and prints how many pixels of the batched capsule path differ from
-// the renderer's.
+// given.
 void dump_frames(const char* dir) {
     for (int s = 0; s < SCENE_COUNT; ++s) {
         const std::string suffix = std::string("_") + SCENE_NAMES[s] + ".ppm";
@@ -284,12 +256,6 @@ void dump_frames(const char* dir) {
         game_draw_frame(bench.scenes[s]);
         const std::vector<uint8_t> quillet = read_game_frame();
         if (dir) dump_ppm(std::string(dir) + "/render_quillet" + suffix, quillet);
-        batched_capsules_draw_frame(bench.scenes[s].frame);
-        const std::vector<uint8_t> batched = read_game_frame();
-        size_t differing = 0;
-        for (size_t i = 0; i < quillet.size(); i += 4) differing += memcmp(&quillet[i], &batched[i], 4) != 0;
-        printf("batched capsules, %s frame: %zu of %d pixels differ from the renderer's\n", SCENE_NAMES[s],
-               differing, WIDTH * HEIGHT);
         std::vector<uint8_t> peer(quillet.size());
         peer_draw_frame(bench.scenes[s]);
         SDL_RenderReadPixels(bench.peer, nullptr, SDL_PIXELFORMAT_RGBA32, peer.data(), WIDTH * 4);
@@ -326,14 +292,14 @@ bool set_up(bool visible) {
     bench.game_context = SDL_GL_CreateContext(bench.game_window);
     if (!bench.game_context) return false;
     renderer_init(calloc(1, RENDER_MEMORY_SIZE), WIDTH, HEIGHT);
-    if (!batched_capsules_init()) return false;
     printf("GL_RENDERER: %s\nGL_VERSION: %s\n", (const char*)glGetString(GL_RENDERER),
            (const char*)glGetString(GL_VERSION));
 
-    PlayedGame game = start_played_game();
-    keep_scene(&bench.scenes[Scene_Title], recorded_frame()->frame);
+    HeadlessGame game = start_played_game();
+    run_frame(&game, 0.0);
+    keep_scene(&bench.scenes[Scene_Title], latest_frame()->frame);
     play_typical_session(&game);
-    const RecordedFrame* recorded = recorded_frame();
+    const LatestFrame* recorded = latest_frame();
     keep_scene(&bench.scenes[Scene_Playing], recorded->frame);
     renderer_draw(recorded->uploads.data(), (int32_t)recorded->uploads.size());
 
@@ -457,10 +423,6 @@ int time_gl_calls(int frames) {
 // thread of the process.
 BENCHMARK(BM_QuilletDrawFrame)
     ->Arg(Scene_Playing)
-    ->Arg(Scene_Title)
-    ->Unit(benchmark::kMicrosecond)
-    ->MeasureProcessCPUTime();
-BENCHMARK(BM_QuilletDrawFrameBatchedCapsules)
     ->Arg(Scene_Title)
     ->Unit(benchmark::kMicrosecond)
     ->MeasureProcessCPUTime();

@@ -3,47 +3,34 @@
 // commands of one typical playing frame from it, the simulation benchmark its
 // start-of-game state.
 //
-// The game gets a zeroed block of its own (never freed: the recorded
-// commands point at images that live in it) and the stand-in services of
-// tools/scripted_play with the real image and sound loaders put in (run from
-// the repository root so that data/ is found). The keys come from the same
-// key script as the tests'. Nothing here draws.
+// The game is the headless game of tools/scripted_play (never closed: the
+// captured commands point at images that live in its block) with the real
+// image and sound loaders put in (run from the repository root so that data/
+// is found). The keys come from the same key script as the tests'. Nothing
+// here draws.
 #pragma once
 
-#include <cstdint>
 #include <vector>
 
-#include "game/game_state.h"
-#include "platform/game_platform.h"
 #include "renderer/draw_command.h"
-#include "tools/scripted_play/key_script.h"
-
-struct PlayedGame {
-    GameMemory* memory;
-    GameState* state;
-    GameInput input;
-    PlatformServices services;
-};
+#include "tools/scripted_play/headless_game.h"
 
 // The commands the draw service got since the game started.
-struct RecordedFrame {
+struct LatestFrame {
     std::vector<DrawCommand> uploads;  // UploadImage commands, in order
     std::vector<DrawCommand> frame;    // the latest frame, Clear to Flush
 };
 
-// A fresh game: first frame run (title shown, world built, assets loaded).
-// Draw commands are recorded by the process-wide stand-in services.
-PlayedGame start_played_game();
-// What was recorded so far, taken apart into uploads and the latest frame.
-const RecordedFrame* recorded_frame();
+// A fresh game with the real loaders, no frame run yet. Draw commands are
+// kept by the stand-in services.
+HeadlessGame start_played_game();
+// What was captured so far, taken apart into uploads and the latest frame.
+const LatestFrame* latest_frame();
 
-// Title, z, then the tests' ledge climb (LEDGE_CLIMB), a forward throw and a
-// rest while the anchor lies out on the tether.
-void play_typical_session(PlayedGame* game);
+// After the first frame: the title left (a tap of z), the tests' ledge climb (LEDGE_CLIMB), a
+// forward throw and a rest while the anchor lies out on the tether.
+void play_typical_session(HeadlessGame* game);
 
 // The draw service that only counts, for timing the game itself.
-void use_counting_draw(PlayedGame* game);
+void use_counting_draw();
 uint64_t counted_draw_commands();
-
-// One call of the frame function; returns its result.
-bool run_game_frame(PlayedGame* game, double dt);

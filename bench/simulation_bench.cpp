@@ -26,28 +26,21 @@ constexpr double FRAME_SECONDS = 1.0 / 60.0;
 
 // Playing, standing still at the start, without the z press that would
 // make the player jump.
-PlayedGame game_at_start(int generations) {
-    PlayedGame game = start_played_game();
-    use_counting_draw(&game);
-    // A debug key acts once per press, so every frame gets a press of its own.
-    for (int g = 1; g < generations; ++g) {
-        set_key(&game.input.key_f3, true);
-        run_game_frame(&game, FRAME_SECONDS);
-        set_key(&game.input.key_f3, false);
-    }
-    game.input.key_f3.half_transitions = 0;
-    game.state->mode = GameMode_Playing;
-    for (int f = 0; f < 60; ++f) run_game_frame(&game, FRAME_SECONDS);
+HeadlessGame game_at_start(int generations) {
+    HeadlessGame game = start_played_game();
+    use_counting_draw();
+    start_playing(&game, generations);
+    run_frames(&game, 60, FRAME_SECONDS);
     return game;
 }
 
 void BM_WholeFrameAtStart(benchmark::State& state) {
-    static PlayedGame game = game_at_start(1);
+    static HeadlessGame game = game_at_start(1);
     uint64_t commands_before = counted_draw_commands();
     float time_before = game.state->sim_time;
     uint64_t frames = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(run_game_frame(&game, FRAME_SECONDS));
+        benchmark::DoNotOptimize(run_frame(&game, FRAME_SECONDS));
         ++frames;
     }
     state.counters["entities"] = game.state->entity_count;
@@ -56,10 +49,10 @@ void BM_WholeFrameAtStart(benchmark::State& state) {
 }
 
 void BM_FixedStep(benchmark::State& state) {
-    static std::map<int, PlayedGame> games;
+    static std::map<int, HeadlessGame> games;
     const int generations = (int)state.range(0);
     if (!games.count(generations)) games[generations] = game_at_start(generations);
-    PlayedGame* game = &games[generations];
+    HeadlessGame* game = &games[generations];
     SpatialIndex index;
     for (auto _ : state) {
         build_spatial_index(&index, game->state);
@@ -77,7 +70,8 @@ void BM_FixedStep(benchmark::State& state) {
 
 int main(int argc, char** argv) {
     // One generation's records decide how many fit below the limit.
-    PlayedGame probe = start_played_game();
+    HeadlessGame probe = start_played_game();
+    run_frame(&probe, 0.0);
     const int per_generation = (int)probe.state->entity_count - 3;
     const int most = (MAX_ENTITIES - 3) / per_generation;
     printf("one generation: %d entities; %d generations fill %d of %d records\n", per_generation, most,

@@ -6,9 +6,10 @@
 // start of play (one fixed step and the scene's command stream into a draw
 // service that only counts) and one fixed step over a full entity store
 // (level generations added with F3 on the title until the store is nearly
-// full). The services are the same small stand-ins in both builds (a
-// 64 x 64 image, silent sounds), so only the compiled game differs. Each
-// figure is the fastest of five batches of about 0.2 s, in microseconds.
+// full). The game is the headless game of tools/scripted_play, its stand-in
+// services only counting draw commands, the same in both builds, so only
+// the compiled game differs. Each figure is the fastest of five batches of
+// about 0.2 s, in microseconds.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -18,57 +19,22 @@
 #include "game/fixed_step.h"
 #include "game/game_state.h"
 #include "game/spatial_index.h"
-#include "platform/game_platform.h"
-#include "tools/scripted_play/key_script.h"
+#include "tools/scripted_play/headless_game.h"
+#include "tools/scripted_play/stand_in_services.h"
 
 namespace {
 
-uint64_t drawn_commands;
-uint8_t image_pixels[64 * 64 * 4];
-
-void count_draw(const DrawCommand*, int32_t count) {
-    drawn_commands += static_cast<uint64_t>(count);
-}
-void no_sound(const SoundClip*) {}
-LoadedImage stand_in_image(const char*) {
-    return LoadedImage{64, 64, image_pixels};
-}
-SoundClip no_clip(const char*) {
-    return SoundClip{0, nullptr};
-}
-
-struct Game {
-    GameMemory* memory;
-    GameState* state;
-    GameInput input;
-    PlatformServices services;
-};
-
-bool frame(Game* game) {
-    return game_update_and_render(game->memory, GAME_MEMORY_SIZE, 1.0 / 60.0, &game->input, &game->services);
-}
-
 // Playing, standing at the start, after the given number of generations.
-Game start_game(int generations) {
-    Game game;
-    memset(&game, 0, sizeof game);
-    game.memory = static_cast<GameMemory*>(calloc(1, GAME_MEMORY_SIZE));
-    if (!game.memory) {
+HeadlessGame start_game(int generations) {
+    HeadlessGame game = headless_game_open();
+    if (!game.block) {
         fprintf(stderr, "out of memory\n");
         exit(1);
     }
-    game.state = reinterpret_cast<GameState*>(game.memory);
-    game.services = PlatformServices{count_draw, no_sound, stand_in_image, no_clip};
-    frame(&game);
-    // A debug key acts once per press, so every frame gets a press of its own.
-    for (int g = 1; g < generations; ++g) {
-        set_key(&game.input.key_f3, true);
-        frame(&game);
-        set_key(&game.input.key_f3, false);
-    }
-    game.input.key_f3.half_transitions = 0;
-    game.state->mode = GameMode_Playing;
-    for (int f = 0; f < 60; ++f) frame(&game);
+    capture_settings().keep_commands = false;
+    capture_settings().hash_stream = false;
+    start_playing(&game, generations);
+    run_frames(&game, 60, 1.0 / 60.0);
     return game;
 }
 
@@ -99,12 +65,12 @@ double fastest_microseconds(Work work) {
 }  // namespace
 
 int main() {
-    static Game at_start = start_game(1);
+    static HeadlessGame at_start = start_game(1);
     const int per_generation = static_cast<int>(at_start.state->entity_count) - 3;
     const int most = per_generation > 0 ? static_cast<int>(MAX_ENTITIES - 3) / per_generation : 1;
-    static Game full = start_game(most);
+    static HeadlessGame full = start_game(most);
 
-    double whole_frame = fastest_microseconds([] { frame(&at_start); });
+    double whole_frame = fastest_microseconds([] { run_frame(&at_start, 1.0 / 60.0); });
     static SpatialIndex index;
     double full_step = fastest_microseconds([] {
         build_spatial_index(&index, full.state);

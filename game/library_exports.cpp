@@ -8,7 +8,9 @@
 namespace {
 
 // Every record the block holds, field by field: offset and size. A field
-// added to one of these records belongs in this list too.
+// added to one of these records belongs in this list too. Pointer fields
+// count with the size of the pointer, which is what the block holds.
+// NOLINTBEGIN(bugprone-sizeof-expression)
 #define FIELD(record, field) offsetof(record, field), sizeof(record::field)
 #define NESTED(record, path, type) offsetof(record, path), sizeof(type)
 constexpr uint64_t LAYOUT[] = {
@@ -89,6 +91,7 @@ constexpr uint64_t LAYOUT[] = {
     FIELD(CameraFields, target),
     GAME_LAYOUT_REVISION,
 };
+// NOLINTEND(bugprone-sizeof-expression)
 #undef FIELD
 #undef NESTED
 

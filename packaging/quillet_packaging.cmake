@@ -19,9 +19,17 @@ set(QUILLET_APP_ID io.github.quilletgame.Quillet)
 set(QUILLET_HOMEPAGE https://github.com/quilletgame/quillet)
 set(QUILLET_SCREENSHOT_BASE https://raw.githubusercontent.com/quilletgame/quillet/main/packaging/screenshots)
 set(QUILLET_MAINTAINER "The Quillet developers <quilletgame@users.noreply.github.com>")
-# The date of this version's release, for the changelog and AppStream.
+# The date of this version's release, the one place it is written: the
+# changelog, the AppStream file and the manual page take it from here.
 set(QUILLET_RELEASE_DATE 2026-12-16)
-set(QUILLET_RELEASE_DATE_RFC2822 "Wed, 16 Dec 2026 12:00:00 +0000")
+execute_process(COMMAND date -u -R -d "${QUILLET_RELEASE_DATE} 12:00:00 UTC"
+                OUTPUT_VARIABLE QUILLET_RELEASE_DATE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+
+# The controls, from the README's table (controls_text.cmake).
+include(${CMAKE_SOURCE_DIR}/packaging/controls_text.cmake)
+quillet_controls_text(man QUILLET_MAN_KEYS)
+quillet_controls_text(appstream QUILLET_APPSTREAM_CONTROLS)
+quillet_controls_text(deb QUILLET_DEB_CONTROLS)
 
 set(QUILLET_BIN_DIR bin)
 set(QUILLET_PROGRAM_DIR lib/quillet)
@@ -36,6 +44,7 @@ configure_file(${PACKAGING_DIR}/quillet.sh.in ${PACKAGING_OUT}/quillet @ONLY)
 configure_file(${PACKAGING_DIR}/${QUILLET_APP_ID}.metainfo.xml.in ${PACKAGING_OUT}/${QUILLET_APP_ID}.metainfo.xml
                @ONLY)
 configure_file(${PACKAGING_DIR}/changelog.in ${PACKAGING_OUT}/changelog @ONLY)
+configure_file(${PACKAGING_DIR}/quillet.6.in ${PACKAGING_OUT}/quillet.6 @ONLY)
 
 # Compressed documentation, without time stamps so the package is the same
 # bytes on every build.
@@ -43,8 +52,8 @@ find_program(GZIP_PROGRAM gzip REQUIRED)
 add_custom_command(
   OUTPUT ${PACKAGING_OUT}/changelog.gz ${PACKAGING_OUT}/quillet.6.gz
   COMMAND ${GZIP_PROGRAM} -9nc ${PACKAGING_OUT}/changelog > ${PACKAGING_OUT}/changelog.gz
-  COMMAND ${GZIP_PROGRAM} -9nc ${PACKAGING_DIR}/quillet.6 > ${PACKAGING_OUT}/quillet.6.gz
-  DEPENDS ${PACKAGING_OUT}/changelog ${PACKAGING_DIR}/quillet.6
+  COMMAND ${GZIP_PROGRAM} -9nc ${PACKAGING_OUT}/quillet.6 > ${PACKAGING_OUT}/quillet.6.gz
+  DEPENDS ${PACKAGING_OUT}/changelog ${PACKAGING_OUT}/quillet.6
   VERBATIM)
 
 # The icon is drawn by the asset generator, like every other picture.
@@ -80,8 +89,6 @@ add_custom_target(quillet_packaging_files ALL DEPENDS ${QUILLET_PACKAGING_OUTPUT
 
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                                 WORLD_READ WORLD_EXECUTE)
-# Full RELRO for the installed game, as Debian builds its packages.
-target_link_options(quillet PRIVATE -Wl,-z,relro -Wl,-z,now)
 install(TARGETS quillet RUNTIME DESTINATION ${QUILLET_PROGRAM_DIR})
 install(PROGRAMS ${PACKAGING_OUT}/quillet DESTINATION ${QUILLET_BIN_DIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data DESTINATION ${QUILLET_DATA_PARENT_DIR} FILE_PERMISSIONS OWNER_READ
@@ -103,11 +110,14 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT ${QUILLET_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "platform game: climb a tall shaft with an anchor on a tether")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Quillet is a small single-player 2D platform game driven by the keyboard.
-You climb a shaft 16 tiles wide and 256 tiles high, carrying an anchor on a
-tether: throw it forward, high or down, reel it back, and once it rests on
-something, hold on and be pulled up to it. Collect hearts, beat the walkers
-with the anchor, and keep clear of long falls.")
+    "Quillet is a small single-player 2D platform game, played with the keyboard
+or a gamepad. You climb a shaft 16 tiles wide and 256 tiles high, carrying an
+anchor on a tether: throw it forward, high or down, reel it back, and once it
+rests on something, hold on and be pulled up to it. Collect hearts, beat the
+walkers with the anchor, and keep clear of long falls.
+
+Controls (touch: the on-screen buttons of the web version):
+${QUILLET_DEB_CONTROLS}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PRE_BUILD_SCRIPTS ${PACKAGING_DIR}/debian_games_layout.cmake)

@@ -140,7 +140,7 @@ LoadedImage load_image(const char* path) {
 
 LoadedImage make_fallback_image() {
     constexpr int SIDE = 64;
-    uint8_t* pixels = static_cast<uint8_t*>(malloc(SIDE * SIDE * 4));
+    uint8_t* pixels = static_cast<uint8_t*>(malloc(size_t{SIDE} * SIDE * 4));
     if (!pixels) return LoadedImage{0, 0, nullptr};
     for (int r = 0; r < SIDE; ++r) {
         for (int c = 0; c < SIDE; ++c) {
@@ -151,7 +151,7 @@ LoadedImage make_fallback_image() {
             float d_r = static_cast<float>(sqrt(static_cast<double>(x * x + y * y)));
             float d_g = static_cast<float>(sqrt(static_cast<double>((1.0f - x) * (1.0f - x) + y * y)));
             float d_b = static_cast<float>(sqrt(static_cast<double>((1.0f - y) * (1.0f - y) + y * y)));
-            uint8_t* p = pixels + (r * SIDE + c) * 4;
+            uint8_t* p = pixels + (static_cast<size_t>(r) * SIDE + static_cast<size_t>(c)) * 4;
             p[0] = static_cast<uint8_t>(static_cast<int>(d_r * k / s));
             p[1] = static_cast<uint8_t>(static_cast<int>(d_g * k / s));
             p[2] = static_cast<uint8_t>(static_cast<int>(d_b * k / s));

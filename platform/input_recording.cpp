@@ -57,15 +57,15 @@ bool write_recording_frame(FILE* file, double dt, const GameInput* input) {
     return fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && fflush(file) == 0;
 }
 
-std::vector<uint8_t> encode_recording(const std::vector<RecordedFrame>& frames) {
+std::vector<uint8_t> encode_recording(const std::vector<InputRecordingFrame>& frames) {
     std::vector<uint8_t> bytes;
     bytes.reserve(RECORDING_HEADER_BYTES + frames.size() * RECORDING_FRAME_BYTES);
     encode_header(&bytes);
-    for (const RecordedFrame& f : frames) encode_frame(&bytes, f.dt, &f.input);
+    for (const InputRecordingFrame& f : frames) encode_frame(&bytes, f.dt, &f.input);
     return bytes;
 }
 
-bool parse_recording(const uint8_t* bytes, size_t size, std::vector<RecordedFrame>* frames, char* error,
+bool parse_recording(const uint8_t* bytes, size_t size, std::vector<InputRecordingFrame>* frames, char* error,
                      size_t error_size) {
     frames->clear();
     if (size < RECORDING_HEADER_BYTES || memcmp(bytes, RECORDING_MAGIC, 4) != 0) {
@@ -88,7 +88,7 @@ bool parse_recording(const uint8_t* bytes, size_t size, std::vector<RecordedFram
     frames->resize(count);
     const uint8_t* p = bytes + RECORDING_HEADER_BYTES;
     for (size_t f = 0; f < count; ++f) {
-        RecordedFrame* frame = &(*frames)[f];
+        InputRecordingFrame* frame = &(*frames)[f];
         memset(frame, 0, sizeof *frame);
         uint64_t bits = static_cast<uint64_t>(get_u32(p)) | static_cast<uint64_t>(get_u32(p + 4)) << 32;
         memcpy(&frame->dt, &bits, sizeof bits);
@@ -108,7 +108,8 @@ bool parse_recording(const uint8_t* bytes, size_t size, std::vector<RecordedFram
     return true;
 }
 
-bool read_recording(const char* path, std::vector<RecordedFrame>* frames, char* error, size_t error_size) {
+bool read_recording(const char* path, std::vector<InputRecordingFrame>* frames, char* error,
+                    size_t error_size) {
     FILE* file = fopen(path, "rb");
     if (!file) {
         snprintf(error, error_size, "cannot open '%s'", path);

@@ -27,7 +27,8 @@ constexpr uint32_t RECORDING_BUTTONS = 21;
 constexpr size_t RECORDING_HEADER_BYTES = 12;
 constexpr size_t RECORDING_FRAME_BYTES = 8 + RECORDING_BUTTONS * 5;
 
-struct RecordedFrame {
+// One frame of a recording: the seconds and the buttons the game was given.
+struct InputRecordingFrame {
     double dt;
     GameInput input;
 };
@@ -40,9 +41,10 @@ bool write_recording_frame(FILE* file, double dt, const GameInput* input);
 
 // Reads a whole recording. On failure returns false and puts a one-line
 // reason into error (bad magic, other version, partial record, I/O).
-bool read_recording(const char* path, std::vector<RecordedFrame>* frames, char* error, size_t error_size);
+bool read_recording(const char* path, std::vector<InputRecordingFrame>* frames, char* error,
+                    size_t error_size);
 // The same for bytes already in memory.
-bool parse_recording(const uint8_t* bytes, size_t size, std::vector<RecordedFrame>* frames, char* error,
+bool parse_recording(const uint8_t* bytes, size_t size, std::vector<InputRecordingFrame>* frames, char* error,
                      size_t error_size);
 // Serialises frames in the file format (header included).
-std::vector<uint8_t> encode_recording(const std::vector<RecordedFrame>& frames);
+std::vector<uint8_t> encode_recording(const std::vector<InputRecordingFrame>& frames);

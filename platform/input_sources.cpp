@@ -7,30 +7,32 @@ const int NO_BUTTON = -1;
 
 // The game button each pad button drives on its own. Back and Start drive
 // only the Escape chord.
-const int PAD_BUTTON_TARGET[PAD_BUTTON_COUNT] = {
-    BUTTON_Z,   // south
-    BUTTON_X,   // east
-    BUTTON_X,   // west
-    BUTTON_S,   // north
-    NO_BUTTON,  // back
-    NO_BUTTON,  // start
-    BUTTON_UP, BUTTON_DOWN, BUTTON_LEFT, BUTTON_RIGHT,
+const int PAD_BUTTON_TARGET[PadButton_Count] = {
+    GameButton_Z,  // south
+    GameButton_X,  // east
+    GameButton_X,  // west
+    GameButton_S,  // north
+    NO_BUTTON,     // back
+    NO_BUTTON,     // start
+    GameButton_Up, GameButton_Down, GameButton_Left, GameButton_Right,
 };
 
-const int STICK_TARGET[STICK_DIRECTION_COUNT] = {BUTTON_LEFT, BUTTON_RIGHT, BUTTON_UP, BUTTON_DOWN};
+const int STICK_TARGET[StickDirection_Count] = {GameButton_Left, GameButton_Right, GameButton_Up,
+                                                GameButton_Down};
 
-const int TOUCH_TARGET[TOUCH_CONTROL_COUNT] = {BUTTON_LEFT, BUTTON_RIGHT, BUTTON_UP, BUTTON_DOWN,
-                                               BUTTON_Z,    BUTTON_X,     BUTTON_S};
+const int TOUCH_TARGET[TouchControl_Count] = {GameButton_Left, GameButton_Right, GameButton_Up,
+                                              GameButton_Down, GameButton_Z,     GameButton_X,
+                                              GameButton_S};
 
 const float STICK_PRESS = 0.5f;
 const float STICK_RELEASE = 1.0f / 3.0f;
 
 bool pad_holds(const PadSources* pad, int index) {
-    for (int b = 0; b < PAD_BUTTON_COUNT; ++b)
+    for (int b = 0; b < PadButton_Count; ++b)
         if (pad->buttons[b] && PAD_BUTTON_TARGET[b] == index) return true;
-    for (int d = 0; d < STICK_DIRECTION_COUNT; ++d)
+    for (int d = 0; d < StickDirection_Count; ++d)
         if (pad->stick[d] && STICK_TARGET[d] == index) return true;
-    return index == BUTTON_ESCAPE && pad->buttons[PAD_BACK] && pad->buttons[PAD_START];
+    return index == GameButton_Escape && pad->buttons[PadButton_Back] && pad->buttons[PadButton_Start];
 }
 
 // The keyboard's rule, applied to the combined state.
@@ -72,7 +74,7 @@ bool sources_hold(const InputSources* sources, int index) {
     if (sources->keys[index]) return true;
     for (const PadSources& pad : sources->pads)
         if (pad_holds(&pad, index)) return true;
-    for (int c = 0; c < TOUCH_CONTROL_COUNT; ++c)
+    for (int c = 0; c < TouchControl_Count; ++c)
         if (sources->touch[c] && TOUCH_TARGET[c] == index) return true;
     return false;
 }
@@ -84,17 +86,17 @@ void set_key_source(InputSources* sources, GameInput* input, int button, bool do
 }
 
 void set_pad_button(InputSources* sources, GameInput* input, int slot, PadButton button, bool down) {
-    if (!valid_slot(slot) || button < 0 || button >= PAD_BUTTON_COUNT) return;
+    if (!valid_slot(slot) || button < 0 || button >= PadButton_Count) return;
     sources->pads[slot].buttons[button] = down;
     fold(sources, input, PAD_BUTTON_TARGET[button]);
-    if (button == PAD_BACK || button == PAD_START) fold(sources, input, BUTTON_ESCAPE);
+    if (button == PadButton_Back || button == PadButton_Start) fold(sources, input, GameButton_Escape);
 }
 
 void set_pad_axis(InputSources* sources, GameInput* input, int slot, PadAxis axis, float position) {
-    if (!valid_slot(slot) || axis < 0 || axis >= PAD_AXIS_COUNT) return;
+    if (!valid_slot(slot) || axis < 0 || axis >= PadAxis_Count) return;
     bool* stick = sources->pads[slot].stick;
-    StickDirection negative = axis == PAD_LEFT_X ? STICK_LEFT : STICK_UP;
-    StickDirection positive = axis == PAD_LEFT_X ? STICK_RIGHT : STICK_DOWN;
+    StickDirection negative = axis == PadAxis_LeftX ? StickDirection_Left : StickDirection_Up;
+    StickDirection positive = axis == PadAxis_LeftX ? StickDirection_Right : StickDirection_Down;
     stick[negative] = stick_holds(stick[negative], -position);
     stick[positive] = stick_holds(stick[positive], position);
     fold(sources, input, STICK_TARGET[negative]);
@@ -102,9 +104,10 @@ void set_pad_axis(InputSources* sources, GameInput* input, int slot, PadAxis axi
 }
 
 void apply_pad_reading(InputSources* sources, GameInput* input, int slot, const PadReading* reading) {
-    for (int b = 0; b < PAD_BUTTON_COUNT; ++b)
-        set_pad_button(sources, input, slot, (PadButton)b, reading->buttons[b]);
-    for (int a = 0; a < PAD_AXIS_COUNT; ++a) set_pad_axis(sources, input, slot, (PadAxis)a, reading->axes[a]);
+    for (int b = 0; b < PadButton_Count; ++b)
+        set_pad_button(sources, input, slot, static_cast<PadButton>(b), reading->buttons[b]);
+    for (int a = 0; a < PadAxis_Count; ++a)
+        set_pad_axis(sources, input, slot, static_cast<PadAxis>(a), reading->axes[a]);
 }
 
 void release_pad(InputSources* sources, GameInput* input, int slot) {
@@ -114,11 +117,11 @@ void release_pad(InputSources* sources, GameInput* input, int slot) {
 }
 
 void set_touch_control(InputSources* sources, GameInput* input, int control, bool down) {
-    if (control < 0 || control >= TOUCH_CONTROL_COUNT) return;
+    if (control < 0 || control >= TouchControl_Count) return;
     sources->touch[control] = down;
     fold(sources, input, TOUCH_TARGET[control]);
 }
 
 void release_touch_controls(InputSources* sources, GameInput* input) {
-    for (int c = 0; c < TOUCH_CONTROL_COUNT; ++c) set_touch_control(sources, input, c, false);
+    for (int c = 0; c < TouchControl_Count; ++c) set_touch_control(sources, input, c, false);
 }

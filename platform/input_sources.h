@@ -34,18 +34,18 @@
 #include "platform/game_platform.h"
 
 // Buttons are numbered in GameInput's order: the nine named keys, then
-// F1..F12 as BUTTON_F1 + 0..11.
+// F1..F12 as GameButton_F1 + 0..11.
 enum GameButton {
-    BUTTON_LEFT,
-    BUTTON_RIGHT,
-    BUTTON_UP,
-    BUTTON_DOWN,
-    BUTTON_Z,
-    BUTTON_X,
-    BUTTON_S,
-    BUTTON_A,
-    BUTTON_ESCAPE,
-    BUTTON_F1,
+    GameButton_Left,
+    GameButton_Right,
+    GameButton_Up,
+    GameButton_Down,
+    GameButton_Z,
+    GameButton_X,
+    GameButton_S,
+    GameButton_A,
+    GameButton_Escape,
+    GameButton_F1,
 };
 constexpr int GAME_BUTTON_COUNT = NAMED_BUTTON_COUNT + FUNCTION_KEY_COUNT;
 // Pads held at once; a pad beyond these drives nothing.
@@ -54,53 +54,59 @@ constexpr int PAD_SLOT_COUNT = 8;
 // A pad's buttons by position, as SDL names them; the number after each is
 // the button's index in the Gamepad API's standard layout.
 enum PadButton {
-    PAD_SOUTH,       // A, 0
-    PAD_EAST,        // B, 1
-    PAD_WEST,        // X, 2
-    PAD_NORTH,       // Y, 3
-    PAD_BACK,        // 8
-    PAD_START,       // 9
-    PAD_DPAD_UP,     // 12
-    PAD_DPAD_DOWN,   // 13
-    PAD_DPAD_LEFT,   // 14
-    PAD_DPAD_RIGHT,  // 15
-    PAD_BUTTON_COUNT
+    PadButton_South,      // A, 0
+    PadButton_East,       // B, 1
+    PadButton_West,       // X, 2
+    PadButton_North,      // Y, 3
+    PadButton_Back,       // 8
+    PadButton_Start,      // 9
+    PadButton_DpadUp,     // 12
+    PadButton_DpadDown,   // 13
+    PadButton_DpadLeft,   // 14
+    PadButton_DpadRight,  // 15
+    PadButton_Count
 };
 
 // The left stick (axes 0 and 1 of the standard layout): -1 is full left
 // (or up), 1 full right (or down).
-enum PadAxis { PAD_LEFT_X, PAD_LEFT_Y, PAD_AXIS_COUNT };
+enum PadAxis { PadAxis_LeftX, PadAxis_LeftY, PadAxis_Count };
 
-enum StickDirection { STICK_LEFT, STICK_RIGHT, STICK_UP, STICK_DOWN, STICK_DIRECTION_COUNT };
+enum StickDirection {
+    StickDirection_Left,
+    StickDirection_Right,
+    StickDirection_Up,
+    StickDirection_Down,
+    StickDirection_Count
+};
 
 struct PadSources {
-    bool buttons[PAD_BUTTON_COUNT];
-    bool stick[STICK_DIRECTION_COUNT];  // after the hysteresis
+    bool buttons[PadButton_Count];
+    bool stick[StickDirection_Count];  // after the hysteresis
 };
 
 // The on-screen controls of a touch screen, each driving one button.
 enum TouchControl {
-    TOUCH_LEFT,
-    TOUCH_RIGHT,
-    TOUCH_UP,
-    TOUCH_DOWN,
-    TOUCH_JUMP,    // z
-    TOUCH_ANCHOR,  // x
-    TOUCH_REEL,    // s
-    TOUCH_CONTROL_COUNT
+    TouchControl_Left,
+    TouchControl_Right,
+    TouchControl_Up,
+    TouchControl_Down,
+    TouchControl_Jump,    // z
+    TouchControl_Anchor,  // x
+    TouchControl_Reel,    // s
+    TouchControl_Count
 };
 
 // Zero-filled means nothing is held.
 struct InputSources {
     bool keys[GAME_BUTTON_COUNT];
     PadSources pads[PAD_SLOT_COUNT];
-    bool touch[TOUCH_CONTROL_COUNT];
+    bool touch[TouchControl_Count];
 };
 
 // One pad as a poller reads it in one go (the browser, or a pad just opened).
 struct PadReading {
-    bool buttons[PAD_BUTTON_COUNT];
-    float axes[PAD_AXIS_COUNT];
+    bool buttons[PadButton_Count];
+    float axes[PadAxis_Count];
 };
 
 // Button `index` of the record, in the order above.

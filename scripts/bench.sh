@@ -181,18 +181,13 @@ awk '
     printf "| %-54s | %12.1f | %12s %-22s | %8s |\n", \
       sprintf("Quads per batch draw (%d quads, %d GL draws)", c4[q], c2[q]), c5[q], "-", "(not counted)", "-"
     row("Batch draws vs. runs of one texture in the frame", c2[q] - c1[q], c3[q], "(fewest possible)", "%12d")
-    t = "BM_QuilletDrawFrame/1"; st = "BM_SdlRendererDrawFrame/1"; b = "BM_QuilletDrawFrameBatchedCapsules/1"
+    t = "BM_QuilletDrawFrame/1"; st = "BM_SdlRendererDrawFrame/1"
     row(sprintf("Render title frame (%d capsules), all threads CPU (us)", c1[t]), cpu[t], cpu[st],
         "(SDL_Renderer opengl)", "%12.1f")
     row("Render title frame, wall (us)", real[t], real[st], "(SDL_Renderer opengl)", "%12.1f")
     if ("quillet_title" in instructions)
       row("Render title frame, instructions (millions)", instructions["quillet_title"] / 1e6,
           instructions["sdl_title"] / 1e6, "(SDL_Renderer opengl)", "%12.2f")
-    row("Title frame, capsules batched (bench only), CPU (us)", cpu[b], cpu[t], "(capsule by capsule)", "%12.1f")
-    if ("batched_title" in instructions)
-      row("Title frame, capsules batched, instructions (millions)", instructions["batched_title"] / 1e6,
-          instructions["quillet_title"] / 1e6, "(capsule by capsule)", "%12.2f")
-    row("Title frame, capsules batched, GL draws", c2[b], c2[t], "(capsule by capsule)", "%12d")
     w = "BM_WholeFrameAtStart"
     row(sprintf("Whole frame at start, %d commands (us)", c1[w]), cpu[w], 16666.7, "(60 Hz frame)", "%12.1f")
     # Linear growth shows as a flat cost per entity.

@@ -8,6 +8,8 @@
 #   and nothing of game/: the platform is their caller, not their floor;
 # - the files directly in platform/, which every build shares, reach no SDL
 #   header: SDL belongs to platform/sdl/;
+# - the browser's platform/web/ includes nothing of the desktop's
+#   platform/sdl/;
 # - no product folder (game/, renderer/, audio/, platform/ and its
 #   subfolders) includes anything of tools/: the tools build on the product,
 #   never the other way round.
@@ -41,6 +43,13 @@ for src in "$root"/platform/*.cpp "$root"/platform/*.h; do
     echo "error: ${src#$root/} reaches $(echo "$bad" | paste -sd ' '); platform/ holds what every build shares, SDL only platform/sdl/" >&2
     status=1
   fi
+done
+for src in "$root"/platform/web/*.cpp "$root"/platform/web/*.h; do
+  [ -e "$src" ] || continue
+  while IFS=: read -r line text; do
+    echo "error: ${src#$root/}:$line: $text: the browser's platform includes nothing of platform/sdl/" >&2
+    status=1
+  done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"platform/sdl/' "$src" || true)
 done
 while IFS= read -r -d '' src; do
   while IFS=: read -r line text; do

@@ -42,7 +42,7 @@ next_event() {
     [ -n "$changed" ] || continue
     echo "dev: $changed changed, rebuilding $library"
     start=$(date +%s%N)
-    if cmake --build "$build" --target quillet_game_shared >"$log" 2>&1; then
+    if cmake --build "$build" -j "$(nproc)" --target quillet_game_shared >"$log" 2>&1; then
       echo "dev: rebuilt $library in $((($(date +%s%N) - start) / 1000000)) ms"
     else
       echo "dev: the build failed, the old game code runs on:"

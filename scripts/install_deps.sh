@@ -9,7 +9,7 @@ declare -A sets
 sets[play]="build-essential cmake pkg-config libsdl2-dev libglew-dev libstb-dev"
 # Every test of make test: GoogleTest, a virtual display, keys and screenshots,
 # the format check, and the sets of the targets make test builds and checks.
-sets[test]="libgtest-dev xvfb xauth xdotool libgl1-mesa-dri imagemagick clang-format"
+sets[test]="libgtest-dev xvfb xauth xdotool libgl1-mesa-dri imagemagick clang-format clang-tidy"
 sets[bench]="libbenchmark-dev valgrind time"
 sets[fuzz]="clang libclang-rt-14-dev"
 # The sanitizer builds use the default compiler, g++, whose sanitizer runtimes

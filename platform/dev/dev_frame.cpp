@@ -10,7 +10,7 @@ bool dev_session_open(DevSession* session, const char* library_path, const char*
         fprintf(log, "dev: recording path too long: %s\n", recording_path);
         return false;
     }
-    strcpy(session->playback.recording_path, recording_path);
+    snprintf(session->playback.recording_path, sizeof session->playback.recording_path, "%s", recording_path);
     return game_library_open(&session->library, library_path, log);
 }
 

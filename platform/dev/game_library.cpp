@@ -180,7 +180,7 @@ bool game_library_open(GameLibrary* library, const char* path, FILE* log) {
         fprintf(log, "dev: library path too long: %s\n", path);
         return false;
     }
-    strcpy(library->path, path);
+    snprintf(library->path, sizeof library->path, "%s", path);
     std::string copy;
     char reason[512] = "";
     CopyResult copied = copy_library(path, 0.0, &library->loaded, &copy, reason, sizeof reason);

@@ -9,9 +9,9 @@ namespace {
 // Acts once per press, like the game's own debug keys, and leaves the count
 // at 0 so the game never sees the key.
 bool take_press(ButtonState* button) {
-    bool pressed = button->ended_down && button->half_transitions != 0;
+    bool fresh = pressed(*button);
     button->half_transitions = 0;
-    return pressed;
+    return fresh;
 }
 
 void say(LoopedPlayback* p, const char* line) {
@@ -82,7 +82,7 @@ void looped_playback_release(LoopedPlayback* playback) {
     free(playback->block_copy);
     playback->block_copy = nullptr;
     playback->block_size = 0;
-    playback->frames = std::vector<RecordedFrame>();
+    playback->frames = std::vector<InputRecordingFrame>();
 }
 
 bool looped_playback_frame(LoopedPlayback* playback, GameFrameFunction* game, GameMemory* memory,
@@ -111,9 +111,9 @@ bool looped_playback_frame(LoopedPlayback* playback, GameFrameFunction* game, Ga
                 looped_playback_stop(p, "writing the recording failed");
             return game(memory, memory_size, dt, input, services);
         case PlaybackMode_Looping: {
-            if (input->key_escape.ended_down && input->key_escape.half_transitions != 0) return false;
+            if (pressed(input->key_escape)) return false;
             if (p->next_frame == 0) memcpy(memory, p->block_copy, p->block_size);
-            const RecordedFrame& frame = p->frames[p->next_frame];
+            const InputRecordingFrame& frame = p->frames[p->next_frame];
             p->next_frame = (p->next_frame + 1) % p->frames.size();
             // The game clears the counts of the record it is given; the
             // recording must stay as it was for the next pass.

@@ -35,7 +35,7 @@ struct LoopedPlayback {
     FILE* recording;            // open while recording
     uint8_t* block_copy;        // the block before the first recorded frame; allocated at the first F1
     uint64_t block_size;
-    std::vector<RecordedFrame> frames;  // the loop, read back from the recording
+    std::vector<InputRecordingFrame> frames;  // the loop, read back from the recording
     size_t next_frame;
     FILE* log;
 };

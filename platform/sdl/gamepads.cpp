@@ -7,24 +7,24 @@
 namespace {
 
 // SDL's button for each PadButton, in PadButton's order.
-const SDL_GameControllerButton SDL_BUTTON_OF[PAD_BUTTON_COUNT] = {
+const SDL_GameControllerButton SDL_BUTTON_OF[PadButton_Count] = {
     SDL_CONTROLLER_BUTTON_A,          SDL_CONTROLLER_BUTTON_B,         SDL_CONTROLLER_BUTTON_X,
     SDL_CONTROLLER_BUTTON_Y,          SDL_CONTROLLER_BUTTON_BACK,      SDL_CONTROLLER_BUTTON_START,
     SDL_CONTROLLER_BUTTON_DPAD_UP,    SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_DPAD_LEFT,
     SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
 };
 
-const SDL_GameControllerAxis SDL_AXIS_OF[PAD_AXIS_COUNT] = {SDL_CONTROLLER_AXIS_LEFTX,
-                                                            SDL_CONTROLLER_AXIS_LEFTY};
+const SDL_GameControllerAxis SDL_AXIS_OF[PadAxis_Count] = {SDL_CONTROLLER_AXIS_LEFTX,
+                                                           SDL_CONTROLLER_AXIS_LEFTY};
 
 int pad_button_of(uint8_t sdl_button) {
-    for (int b = 0; b < PAD_BUTTON_COUNT; ++b)
+    for (int b = 0; b < PadButton_Count; ++b)
         if (SDL_BUTTON_OF[b] == sdl_button) return b;
     return -1;
 }
 
 int pad_axis_of(uint8_t sdl_axis) {
-    for (int a = 0; a < PAD_AXIS_COUNT; ++a)
+    for (int a = 0; a < PadAxis_Count; ++a)
         if (SDL_AXIS_OF[a] == sdl_axis) return a;
     return -1;
 }
@@ -63,9 +63,9 @@ void open_pad(Gamepads* pads, InputSources* sources, GameInput* input, int devic
     pads->instance_ids[slot] = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
     // A pad plugged in with a button held or the stick pushed starts out so.
     PadReading reading = {};
-    for (int b = 0; b < PAD_BUTTON_COUNT; ++b)
+    for (int b = 0; b < PadButton_Count; ++b)
         reading.buttons[b] = SDL_GameControllerGetButton(controller, SDL_BUTTON_OF[b]) != 0;
-    for (int a = 0; a < PAD_AXIS_COUNT; ++a)
+    for (int a = 0; a < PadAxis_Count; ++a)
         reading.axes[a] = axis_travel(SDL_GameControllerGetAxis(controller, SDL_AXIS_OF[a]));
     apply_pad_reading(sources, input, slot, &reading);
 }
@@ -107,14 +107,16 @@ void handle_gamepad_event(Gamepads* pads, InputSources* sources, GameInput* inpu
             int slot = slot_of(pads, event->cbutton.which);
             int button = pad_button_of(event->cbutton.button);
             if (slot >= 0 && button >= 0)
-                set_pad_button(sources, input, slot, (PadButton)button, event->cbutton.state == SDL_PRESSED);
+                set_pad_button(sources, input, slot, static_cast<PadButton>(button),
+                               event->cbutton.state == SDL_PRESSED);
             break;
         }
         case SDL_CONTROLLERAXISMOTION: {
             int slot = slot_of(pads, event->caxis.which);
             int axis = pad_axis_of(event->caxis.axis);
             if (slot >= 0 && axis >= 0)
-                set_pad_axis(sources, input, slot, (PadAxis)axis, axis_travel(event->caxis.value));
+                set_pad_axis(sources, input, slot, static_cast<PadAxis>(axis),
+                             axis_travel(event->caxis.value));
             break;
         }
         default:

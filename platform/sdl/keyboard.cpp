@@ -7,48 +7,32 @@ namespace {
 int button_index_for_key_code(SDL_Keycode key_code) {
     switch (key_code) {
         case SDLK_LEFT:
-            return BUTTON_LEFT;
+            return GameButton_Left;
         case SDLK_RIGHT:
-            return BUTTON_RIGHT;
+            return GameButton_Right;
         case SDLK_UP:
-            return BUTTON_UP;
+            return GameButton_Up;
         case SDLK_DOWN:
-            return BUTTON_DOWN;
+            return GameButton_Down;
         case SDLK_z:
-            return BUTTON_Z;
+            return GameButton_Z;
         case SDLK_x:
-            return BUTTON_X;
+            return GameButton_X;
         case SDLK_s:
-            return BUTTON_S;
+            return GameButton_S;
         case SDLK_a:
-            return BUTTON_A;
+            return GameButton_A;
         case SDLK_ESCAPE:
-            return BUTTON_ESCAPE;
+            return GameButton_Escape;
         default:
             break;
     }
     // SDL numbers F1..F12 consecutively.
-    if (key_code >= SDLK_F1 && key_code <= SDLK_F12) return BUTTON_F1 + (key_code - SDLK_F1);
+    if (key_code >= SDLK_F1 && key_code <= SDLK_F12) return GameButton_F1 + (key_code - SDLK_F1);
     return -1;
 }
 
 }  // namespace
-
-ButtonState* button_for_key_code(GameInput* input, SDL_Keycode key_code) {
-    int index = button_index_for_key_code(key_code);
-    return index < 0 ? nullptr : game_button(input, index);
-}
-
-void apply_key_event(GameInput* input, uint32_t event_type, SDL_Keycode key_code) {
-    ButtonState* button = button_for_key_code(input, key_code);
-    if (!button) return;
-    bool down = event_type == SDL_KEYDOWN;
-    if (!down && event_type != SDL_KEYUP) return;
-    if (button->ended_down != down) {
-        button->ended_down = down;
-        button->half_transitions += 1;
-    }
-}
 
 void key_event_to_sources(InputSources* sources, GameInput* input, uint32_t event_type,
                           SDL_Keycode key_code) {

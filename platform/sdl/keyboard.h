@@ -6,9 +6,8 @@
 // change nothing. Modifiers and the repeat flag are never looked at, and no
 // count is ever reset here: that is the game's job (and the F11 toggle's).
 //
-// The loop goes through key_event_to_sources, so that a key and a pad button
-// that drive the same button combine (input_sources.h); apply_key_event is the
-// same rule for a keyboard alone.
+// Keys are sources of their buttons (input_sources.h), so that a key and a
+// pad button that drive the same button combine.
 #pragma once
 
 #include <SDL.h>
@@ -18,9 +17,5 @@
 #include "platform/game_platform.h"
 #include "platform/input_sources.h"
 
-// The button a key code drives, or nullptr for an unmapped key.
-ButtonState* button_for_key_code(GameInput* input, SDL_Keycode key_code);
-// Applies one SDL_KEYDOWN or SDL_KEYUP to the button of key_code.
-void apply_key_event(GameInput* input, uint32_t event_type, SDL_Keycode key_code);
 // Applies one SDL_KEYDOWN or SDL_KEYUP as the key's source of its button.
 void key_event_to_sources(InputSources* sources, GameInput* input, uint32_t event_type, SDL_Keycode key_code);

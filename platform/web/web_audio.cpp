@@ -10,9 +10,7 @@
 
 namespace {
 
-constexpr int MIX_RATE = 48000;
-constexpr int BUFFER_FRAMES = 2048;
-int16_t mix_buffer[BUFFER_FRAMES * 2];
+int16_t mix_buffer[MIX_BUFFER_FRAMES * 2];
 
 }  // namespace
 
@@ -87,13 +85,13 @@ void resume_web_audio() {
 }
 
 void pump_web_audio(double frame_seconds) {
-    const double buffer_seconds = (double)BUFFER_FRAMES / MIX_RATE;
+    const double buffer_seconds = static_cast<double>(MIX_BUFFER_FRAMES) / MIX_RATE;
     double lead = 2.0 * frame_seconds;
     if (lead < 2.0 * buffer_seconds) lead = 2.0 * buffer_seconds;
     if (lead > 1.0) lead = 1.0;
-    int due = web_audio_buffers_due(lead, MIX_RATE, BUFFER_FRAMES);
+    int due = web_audio_buffers_due(lead, MIX_RATE, MIX_BUFFER_FRAMES);
     for (int i = 0; i < due; ++i) {
-        mix_audio(nullptr, reinterpret_cast<uint8_t*>(mix_buffer), (int)sizeof mix_buffer);
-        web_audio_schedule(mix_buffer, MIX_RATE, BUFFER_FRAMES);
+        mix_audio(nullptr, reinterpret_cast<uint8_t*>(mix_buffer), static_cast<int>(sizeof mix_buffer));
+        web_audio_schedule(mix_buffer, MIX_RATE, MIX_BUFFER_FRAMES);
     }
 }

@@ -8,7 +8,7 @@
 namespace {
 
 // Standard-layout button index of each PadButton, in PadButton order.
-const int STANDARD_BUTTON[PAD_BUTTON_COUNT] = {0, 1, 2, 3, 8, 9, 12, 13, 14, 15};
+const int STANDARD_BUTTON[PadButton_Count] = {0, 1, 2, 3, 8, 9, 12, 13, 14, 15};
 
 // Large (over 1.5 KiB), so kept off the small wasm stack.
 EmscriptenGamepadEvent pad_state;
@@ -16,13 +16,13 @@ EmscriptenGamepadEvent pad_state;
 bool read_standard_pad(int index, PadReading* reading) {
     if (emscripten_get_gamepad_status(index, &pad_state) != EMSCRIPTEN_RESULT_SUCCESS) return false;
     if (!pad_state.connected || strcmp(pad_state.mapping, "standard") != 0) return false;
-    for (int b = 0; b < PAD_BUTTON_COUNT; ++b) {
+    for (int b = 0; b < PadButton_Count; ++b) {
         int i = STANDARD_BUTTON[b];
         reading->buttons[b] = i < pad_state.numButtons && pad_state.digitalButton[i];
     }
     // A standard pad has four axes; a short list leaves the stick centred.
-    reading->axes[PAD_LEFT_X] = pad_state.numAxes > 0 ? (float)pad_state.axis[0] : 0.0f;
-    reading->axes[PAD_LEFT_Y] = pad_state.numAxes > 1 ? (float)pad_state.axis[1] : 0.0f;
+    reading->axes[PadAxis_LeftX] = pad_state.numAxes > 0 ? static_cast<float>(pad_state.axis[0]) : 0.0f;
+    reading->axes[PadAxis_LeftY] = pad_state.numAxes > 1 ? static_cast<float>(pad_state.axis[1]) : 0.0f;
     return true;
 }
 

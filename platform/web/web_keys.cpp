@@ -3,8 +3,6 @@
 
 #include <cstring>
 
-#include "platform/sdl/keyboard.h"
-
 namespace {
 
 struct BrowserKey {
@@ -16,34 +14,34 @@ struct BrowserKey {
 // (Shift or Caps Lock give "Z"), and .code names ("KeyZ") cover layouts
 // whose z lies elsewhere only when .key is not a letter at all.
 const BrowserKey BROWSER_KEYS[] = {
-    {"ArrowLeft", BUTTON_LEFT},
-    {"ArrowRight", BUTTON_RIGHT},
-    {"ArrowUp", BUTTON_UP},
-    {"ArrowDown", BUTTON_DOWN},
-    {"z", BUTTON_Z},
-    {"x", BUTTON_X},
-    {"s", BUTTON_S},
-    {"a", BUTTON_A},
-    {"Escape", BUTTON_ESCAPE},
-    {"F1", BUTTON_F1},
-    {"F2", BUTTON_F1 + 1},
-    {"F3", BUTTON_F1 + 2},
-    {"F4", BUTTON_F1 + 3},
-    {"F5", BUTTON_F1 + 4},
-    {"F6", BUTTON_F1 + 5},
-    {"F7", BUTTON_F1 + 6},
-    {"F8", BUTTON_F1 + 7},
-    {"F9", BUTTON_F1 + 8},
-    {"F10", BUTTON_F1 + 9},
-    {"F11", BUTTON_F1 + 10},
-    {"F12", BUTTON_F1 + 11},
+    {"ArrowLeft", GameButton_Left},
+    {"ArrowRight", GameButton_Right},
+    {"ArrowUp", GameButton_Up},
+    {"ArrowDown", GameButton_Down},
+    {"z", GameButton_Z},
+    {"x", GameButton_X},
+    {"s", GameButton_S},
+    {"a", GameButton_A},
+    {"Escape", GameButton_Escape},
+    {"F1", GameButton_F1},
+    {"F2", GameButton_F1 + 1},
+    {"F3", GameButton_F1 + 2},
+    {"F4", GameButton_F1 + 3},
+    {"F5", GameButton_F1 + 4},
+    {"F6", GameButton_F1 + 5},
+    {"F7", GameButton_F1 + 6},
+    {"F8", GameButton_F1 + 7},
+    {"F9", GameButton_F1 + 8},
+    {"F10", GameButton_F1 + 9},
+    {"F11", GameButton_F1 + 10},
+    {"F12", GameButton_F1 + 11},
 };
 
 const BrowserKey BROWSER_CODES[] = {
-    {"KeyZ", BUTTON_Z},
-    {"KeyX", BUTTON_X},
-    {"KeyS", BUTTON_S},
-    {"KeyA", BUTTON_A},
+    {"KeyZ", GameButton_Z},
+    {"KeyX", GameButton_X},
+    {"KeyS", GameButton_S},
+    {"KeyA", GameButton_A},
 };
 
 int find_key(const BrowserKey* table, size_t count, const char* name) {

@@ -59,8 +59,8 @@ void fit_canvas(PlatformCore* p) {
     double css_width = 0, css_height = 0;
     emscripten_get_element_css_size(CANVAS, &css_width, &css_height);
     double ratio = emscripten_get_device_pixel_ratio();
-    int width = (int)lround(css_width * ratio);
-    int height = (int)lround(css_height * ratio);
+    int width = static_cast<int>(lround(css_width * ratio));
+    int height = static_cast<int>(lround(css_height * ratio));
     if (width == p->width && height == p->height) return;
     p->width = width;
     p->height = height;
@@ -74,7 +74,7 @@ EM_BOOL on_resize(int, const EmscriptenUiEvent*, void* data) {
 }
 
 EM_BOOL on_fullscreen_change(int, const EmscriptenFullscreenChangeEvent* event, void* data) {
-    WebPlatform* p = (WebPlatform*)data;
+    WebPlatform* p = static_cast<WebPlatform*>(data);
     // The browser may leave fullscreen by itself (its own Escape handling).
     p->core.fullscreen = event->isFullscreen;
     fit_canvas(&p->core);
@@ -82,7 +82,7 @@ EM_BOOL on_fullscreen_change(int, const EmscriptenFullscreenChangeEvent* event, 
 }
 
 EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* event, void* data) {
-    WebPlatform* p = (WebPlatform*)data;
+    WebPlatform* p = static_cast<WebPlatform*>(data);
     bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
     // The first key press is the gesture that lets the page start its audio.
     if (down) resume_web_audio();
@@ -96,13 +96,13 @@ EM_BOOL on_pointer(int, const EmscriptenMouseEvent*, void*) {
 }
 
 EM_BOOL on_blur(int, const EmscriptenFocusEvent*, void* data) {
-    WebPlatform* p = (WebPlatform*)data;
+    WebPlatform* p = static_cast<WebPlatform*>(data);
     release_held_keys(&p->core.sources, &p->core.input);
     return EM_FALSE;
 }
 
 EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* event, void* data) {
-    WebPlatform* p = (WebPlatform*)data;
+    WebPlatform* p = static_cast<WebPlatform*>(data);
     if (event->hidden) release_held_keys(&p->core.sources, &p->core.input);
     return EM_FALSE;
 }
@@ -148,7 +148,7 @@ void open_devices(PlatformCore*) {
 const StartUpSteps WEB_START_UP = {open_canvas, fit_canvas, open_devices, tell_page_start_failed};
 
 EM_BOOL run_frame(double, void* data) {
-    WebPlatform* p = (WebPlatform*)data;
+    WebPlatform* p = static_cast<WebPlatform*>(data);
     PlatformCore* core = &p->core;
     // The canvas can change size without a window resize (the line under it
     // rewrapping, fullscreen, another screen's pixel ratio); reading its size

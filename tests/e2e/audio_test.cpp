@@ -24,17 +24,11 @@
 #include <vector>
 
 #include "tests/e2e/game_session.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
 using Environment = std::vector<std::pair<std::string, std::string>>;
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The game on an X server of its own: keys sent to it can never land in
 // another test's window, nor another test's keys in this one.
@@ -48,7 +42,7 @@ class GameRun : public ::testing::Test {
     // its window; false when no window appears.
     bool start(const std::string& directory, const Environment& environment) {
         session.window.clear();
-        return session.start(directory, environment);
+        return session.start(QUILLET_EXECUTABLE, directory, environment);
     }
 
     // A press the game sees as fresh: down for a few frames, then up.

@@ -36,9 +36,9 @@ struct KeepTimes {
 TEST(DevProgram, ASavedGameFileIsRebuiltAndSwappedInWhileTheGameRuns) {
     GameSession session;
     if (!session.has_display()) GTEST_SKIP() << "Xvfb could not be started";
-    session.executable = QUILLET_SOURCE_DIR "/scripts/dev_loop.sh";
     session.arguments = {QUILLET_BINARY_DIR};
-    ASSERT_TRUE(session.start(QUILLET_SOURCE_DIR)) << session.stderr_text() << session.stdout_text();
+    ASSERT_TRUE(session.start(QUILLET_SOURCE_DIR "/scripts/dev_loop.sh", QUILLET_SOURCE_DIR))
+        << session.stderr_text() << session.stdout_text();
     EXPECT_NE(session.stdout_text().find("dev: game code from " QUILLET_BINARY_DIR "/libquillet_game.so"),
               std::string::npos)
         << session.stdout_text();

@@ -14,18 +14,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
-#include <thread>
+
+#include "tests/support/display/window_search.h"
+#include "tests/support/test_files.h"
 
 namespace {
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void stop_child(pid_t pid, int signal_number) {
     if (pid <= 0) return;
@@ -34,7 +27,7 @@ void stop_child(pid_t pid, int signal_number) {
         kill(pid, signal_number);
         for (int i = 0; i < 100; ++i) {
             if (waitpid(pid, &status, WNOHANG) != 0) return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            pause_ms(20);
         }
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
@@ -42,15 +35,6 @@ void stop_child(pid_t pid, int signal_number) {
 }
 
 }  // namespace
-
-bool eventually(double seconds, const std::function<bool()>& done) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return done();
-}
 
 double fraction_where(const Screenshot& shot, int x0, int y0, int x1, int y1,
                       const std::function<bool(uint32_t)>& test) {
@@ -73,10 +57,6 @@ bool not_black(uint32_t c) {
 
 double title_text_white(const Screenshot& shot) {
     return fraction_where(shot, 320, 200, 960, 360, is_white);
-}
-
-void pause_ms(int ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 bool is_white(uint32_t c) {
@@ -152,22 +132,11 @@ GameSession::~GameSession() {
     }
 }
 
-std::string command_output(const std::string& command) {
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return output;
-    char buffer[256];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-    pclose(pipe);
-    return output;
-}
-
 std::string GameSession::run(const std::string& command) const {
     return command_output("DISPLAY=" + display + " " + command + " 2>/dev/null");
 }
 
-bool GameSession::start(const std::string& directory,
+bool GameSession::start(const std::string& executable, const std::string& directory,
                         const std::vector<std::pair<std::string, std::string>>& env) {
     if (!has_display()) return false;
     game = fork();
@@ -183,21 +152,13 @@ bool GameSession::start(const std::string& directory,
         execv(executable.c_str(), argv.data());
         _exit(127);
     }
-    // The window with the child's process id and the game's title.
-    bool found = eventually(60.0, [this] {
-        if (!running()) return true;
-        std::istringstream ids(run("xdotool search --pid " + std::to_string(game)));
-        std::string id;
-        while (ids >> id)
-            if (run("xdotool getwindowname " + id) == "Quillet\n") window = id;
-        return !window.empty();
-    });
-    if (!found || window.empty()) return false;
+    window = find_window_of(game, display, "Quillet", 60.0, [this] { return running(); });
+    if (window.empty()) return false;
     // Without a window manager nobody gives the focus; keys sent through
     // XTEST go to the focused window.
     run("xdotool windowfocus --sync " + window);
     // Let the first frames reach the screen.
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    pause_ms(700);
     return true;
 }
 
@@ -210,7 +171,7 @@ void GameSession::key_up(const char* key) {
 
 void GameSession::tap(const char* key, int hold_ms) {
     key_down(key);
-    std::this_thread::sleep_for(std::chrono::milliseconds(hold_ms));
+    pause_ms(hold_ms);
     key_up(key);
 }
 

@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/waiting.h"
+
 struct Screenshot {
     int width = 0;
     int height = 0;
@@ -36,7 +38,6 @@ bool not_black(uint32_t rgb);
 // Share of white in the title's text "Quillet" (x -0.5..0.5, y 0..0.25 of
 // the drawing, in a 1280 x 720 window).
 double title_text_white(const Screenshot& shot);
-void pause_ms(int ms);
 // Share of the pixels in the rectangle that differ between two shots.
 double fraction_changed(const Screenshot& a, const Screenshot& b, int x0, int y0, int x1, int y1);
 // The smallest rectangle holding every pixel that is not black; false if none.
@@ -58,12 +59,12 @@ struct GameSession {
 
     // True when the private X server is up.
     bool has_display() const { return !display.empty(); }
-    // Starts the game in `directory` with extra environment (the audio driver
-    // defaults to "dummy") and waits for its window; false if none appears.
-    bool start(const std::string& directory,
+    // Starts `executable` (the game, or a program that starts it) with
+    // `arguments` in `directory` with extra environment (the audio driver
+    // defaults to "dummy") and waits for the game's window; false if none
+    // appears.
+    bool start(const std::string& executable, const std::string& directory,
                const std::vector<std::pair<std::string, std::string>>& env = {});
-    // The program start() runs, with its arguments: the game unless changed.
-    std::string executable = QUILLET_EXECUTABLE;
     std::vector<std::string> arguments;
     // Runs a shell command with DISPLAY set to this session's server.
     std::string run(const std::string& command) const;
@@ -90,9 +91,3 @@ struct GameSession {
     std::string stderr_text() const;
     std::string stdout_text() const;
 };
-
-// What a shell command prints on standard output.
-std::string command_output(const std::string& command);
-
-// Polls `done` every 50 ms for at most `seconds`.
-bool eventually(double seconds, const std::function<bool()>& done);

@@ -60,7 +60,7 @@ class HostileData : public ::testing::Test {
     // Starts the game on the changed data, plays a moment and quits with
     // Escape; every file must have been reported on the way.
     void expect_reported_and_played(const std::string& image_reason, const std::string& sound_message) {
-        ASSERT_TRUE(session.start(game_dir)) << "no window: " << session.stderr_text();
+        ASSERT_TRUE(session.start(executable, game_dir)) << "no window: " << session.stderr_text();
         ASSERT_TRUE(start_play()) << "z did not leave the title";
         session.tap("z");
         pause_ms(500);
@@ -96,6 +96,7 @@ class HostileData : public ::testing::Test {
     }
 
     GameSession session;
+    std::string executable = QUILLET_EXECUTABLE;  // or a program that starts it
     std::string game_dir;
 };
 
@@ -121,7 +122,7 @@ TEST_F(HostileData, UnreadableDataFilesAreReported) {
             system(
                 ("chmod 755 '" + session.scratch + "' '" + game_dir + "' '" + game_dir + "/data'").c_str()),
             0);
-        session.executable = "/usr/bin/setpriv";
+        executable = "/usr/bin/setpriv";
         session.arguments = {"--reuid=65534", "--regid=65534", "--clear-groups", QUILLET_EXECUTABLE};
     }
     // fopen's own failure: the loader is never reached for these.
@@ -131,7 +132,7 @@ TEST_F(HostileData, UnreadableDataFilesAreReported) {
 TEST_F(HostileData, ATwoGibSparseSoundIsRefusedWithoutBeingRead) {
     replace("jump.wav",
             "head -c 44 '" QUILLET_SOURCE_DIR "/data/jump.wav' > \"$f\" && truncate -s 2G \"$f\"");
-    ASSERT_TRUE(session.start(game_dir)) << "no window: " << session.stderr_text();
+    ASSERT_TRUE(session.start(executable, game_dir)) << "no window: " << session.stderr_text();
     pid_t game = session.game;
     ASSERT_TRUE(session.running());
     // The game's peak memory shows that the file was never read: a normal
@@ -158,7 +159,7 @@ TEST_F(HostileData, F3AndF5HeldOnTheTitleLeaveMemoryFlatAndTheGameRunning) {
     // frame) in its quarantine, so resident memory climbs whatever the game does.
     GTEST_SKIP() << "resident memory says nothing under AddressSanitizer";
 #endif
-    ASSERT_TRUE(session.start(QUILLET_SOURCE_DIR)) << session.stderr_text();
+    ASSERT_TRUE(session.start(QUILLET_EXECUTABLE, QUILLET_SOURCE_DIR)) << session.stderr_text();
     pid_t game = session.game;
     pause_ms(1000);
     long before_kib = status_kib(game, "VmRSS");

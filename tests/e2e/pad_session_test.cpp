@@ -30,9 +30,8 @@ TEST(PadSession, APadPluggedInMidRunStartsPlayMovesThePlayerAndQuits) {
     if (!session.has_display()) GTEST_SKIP() << "Xvfb could not be started";
     const std::string script = session.scratch + "/pad_script";
     fclose(fopen(script.c_str(), "wb"));
-    session.executable = QUILLET_PAD_GAME;
     session.arguments = {script};
-    ASSERT_TRUE(session.start(QUILLET_SOURCE_DIR)) << session.stderr_text();
+    ASSERT_TRUE(session.start(QUILLET_PAD_GAME, QUILLET_SOURCE_DIR)) << session.stderr_text();
     ASSERT_TRUE(eventually(10.0, [&] {
         return session.stdout_text().find("virtual pad attached") != std::string::npos;
     })) << session.stderr_text();

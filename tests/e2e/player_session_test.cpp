@@ -42,7 +42,7 @@ class PlayerSession : public ::testing::Test {
 };
 
 TEST_F(PlayerSession, TitleThenPlayArrowsMoveThePlayerAndEscapeQuitsWithZero) {
-    ASSERT_TRUE(session.start(QUILLET_SOURCE_DIR)) << session.stderr_text();
+    ASSERT_TRUE(session.start(QUILLET_EXECUTABLE, QUILLET_SOURCE_DIR)) << session.stderr_text();
     // The first frame loads every asset; on a busy machine it can come late.
     Screenshot title;
     eventually(10.0, [&] { return session.screenshot(&title) && title_text_white(title) > 0.05; });
@@ -83,14 +83,14 @@ TEST_F(PlayerSession, TitleThenPlayArrowsMoveThePlayerAndEscapeQuitsWithZero) {
 }
 
 TEST_F(PlayerSession, ACloseRequestDuringPlayExitsWithZero) {
-    ASSERT_TRUE(session.start(QUILLET_SOURCE_DIR)) << session.stderr_text();
+    ASSERT_TRUE(session.start(QUILLET_EXECUTABLE, QUILLET_SOURCE_DIR)) << session.stderr_text();
     ASSERT_TRUE(start_play());
     ASSERT_TRUE(session.request_close());
     EXPECT_EQ(session.wait_exit(20.0), 0) << session.stderr_text();
 }
 
 TEST_F(PlayerSession, ATallOrWideWindowKeepsACentredPictureBetweenBlackBars) {
-    ASSERT_TRUE(session.start(QUILLET_SOURCE_DIR)) << session.stderr_text();
+    ASSERT_TRUE(session.start(QUILLET_EXECUTABLE, QUILLET_SOURCE_DIR)) << session.stderr_text();
     struct Case {
         const char* name;
         int width, height;
@@ -139,7 +139,7 @@ TEST_F(PlayerSession, ATallOrWideWindowKeepsACentredPictureBetweenBlackBars) {
 // sized, and no resize event brings it back, so the picture's scale after the
 // toggles is not checked here.)
 TEST_F(PlayerSession, F11TogglesAndTogglesBackWhileTheGameKeepsDrawing) {
-    ASSERT_TRUE(session.start(QUILLET_SOURCE_DIR)) << session.stderr_text();
+    ASSERT_TRUE(session.start(QUILLET_EXECUTABLE, QUILLET_SOURCE_DIR)) << session.stderr_text();
     for (int toggle = 0; toggle < 2; ++toggle) {
         SCOPED_TRACE(toggle == 0 ? "to fullscreen" : "back to the window");
         session.tap("F11");
@@ -167,7 +167,7 @@ TEST_F(PlayerSession, DamagedAndMissingDataFilesAreReportedAndPlayGoesOn) {
     session.run("rm '" + dir + "/data/walker.png'");
     session.run("printf 'RIFX but no wave at all, just some bytes here to pass the size check.' > '" + dir +
                 "/data/jump.wav'");
-    ASSERT_TRUE(session.start(dir)) << session.stderr_text();
+    ASSERT_TRUE(session.start(QUILLET_EXECUTABLE, dir)) << session.stderr_text();
     ASSERT_TRUE(start_play()) << "z did not leave the title";
     session.tap("z");  // a jump with the damaged sound
     pause_ms(1000);

@@ -16,9 +16,9 @@ TEST(Recorder, ARecordedSessionReplaysToTheSameEnd) {
     GameSession session;
     if (!session.has_display()) GTEST_SKIP() << "Xvfb could not be started";
     const std::string path = session.scratch + "/session.qrec";
-    session.executable = QUILLET_BINARY_DIR "/tools/recorder/quillet_record";
     session.arguments = {path};
-    ASSERT_TRUE(session.start(QUILLET_SOURCE_DIR)) << session.stderr_text();
+    ASSERT_TRUE(session.start(QUILLET_BINARY_DIR "/tools/recorder/quillet_record", QUILLET_SOURCE_DIR))
+        << session.stderr_text();
     // Pauses long enough for many frames even when llvmpipe shares a busy
     // machine; the first frame loads every asset, so z waits it out and is
     // held across frames.
@@ -33,12 +33,12 @@ TEST(Recorder, ARecordedSessionReplaysToTheSameEnd) {
     session.tap("Escape");
     ASSERT_EQ(session.wait_exit(20.0), 0) << session.stderr_text();
 
-    std::vector<RecordedFrame> frames;
+    std::vector<InputRecordingFrame> frames;
     char error[256] = "";
     ASSERT_TRUE(read_recording(path.c_str(), &frames, error, sizeof error)) << error;
     ASSERT_GT(frames.size(), 20u);
     bool saw_z = false, saw_left = false;
-    for (const RecordedFrame& f : frames) {
+    for (const InputRecordingFrame& f : frames) {
         saw_z |= f.input.key_z.ended_down;
         saw_left |= f.input.key_left.ended_down;
     }

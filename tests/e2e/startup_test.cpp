@@ -23,6 +23,8 @@
 
 #include "tests/e2e/game_session.h"
 #include "tests/support/display/sdl_x11_window.h"
+#include "tests/support/display/window_search.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -34,13 +36,6 @@ struct Child {
     std::string out_path;
     std::string err_path;
 };
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Starts the game from the repository root (where data/ is) with its output
 // going to files, and the environment changed as asked (a null value unsets).
@@ -88,23 +83,14 @@ void kill_if_running(pid_t pid) {
     }
 }
 
-// The child's window titled "Quillet", waiting up to `seconds` for it to
-// appear; 0 if it does not (or the child ends first).
-unsigned long find_window_of(pid_t pid, double seconds) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
+// The child's window titled "Quillet" on this display, waiting up to
+// `seconds` for it to appear; 0 if it does not (or the child ends first).
+unsigned long find_game_window(pid_t pid, double seconds) {
+    std::string id = find_window_of(pid, "", "Quillet", seconds, [pid] {
         int status;
-        if (waitpid(pid, &status, WNOHANG) != 0) return 0;
-        std::istringstream ids(
-            command_output("xdotool search --pid " + std::to_string(pid) + " 2>/dev/null"));
-        unsigned long id;
-        while (ids >> id) {
-            if (command_output("xdotool getwindowname " + std::to_string(id) + " 2>/dev/null") == "Quillet\n")
-                return id;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return 0;
+        return waitpid(pid, &status, WNOHANG) == 0;
+    });
+    return id.empty() ? 0 : std::stoul(id);
 }
 
 class Startup : public ::testing::Test {
@@ -115,7 +101,7 @@ class Startup : public ::testing::Test {
     // Starts the game and waits for its window.
     unsigned long start_and_find_window() {
         child = start_quillet({{"SDL_AUDIODRIVER", "dummy"}});
-        return find_window_of(child.pid, 60.0);
+        return find_game_window(child.pid, 60.0);
     }
     Child child = {};
 };

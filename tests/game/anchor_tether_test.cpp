@@ -33,7 +33,7 @@ TEST_P(AnchorThrow, GivesTheBaseVelocityPlusATenthOfThePlayers) {
     game.input.key_down.ended_down = c.down;
     game.input.key_left.ended_down = c.left;
     game.input.key_right.ended_down = c.right;
-    press_button(&game.input.key_x);
+    set_key(&game.input.key_x, true);
 
     player_control(game.state, player, &game.input, &game.services);
 
@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ThrowCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AnchorTether, AThrownAnchorFallsInTheStepItIsThrown) {
-    press_button(&game.input.key_x);
+    set_key(&game.input.key_x, true);
     step(&game);
     EXPECT_FALSE(anchor->anchor.held);
     // Standing at rest the player's own speed is just the step's gravity.
@@ -70,7 +70,7 @@ TEST_F(AnchorTether, ALooseAnchorOnTheFloorLosesSpeedToFriction) {
 
 TEST_F(AnchorTether, HoldingTheTetherPullsTowardARestingAnchorByTwoPerStepWithoutFriction) {
     drop_anchor_at(4.0f, 1.0f);
-    hold_button(&game.input.key_x);
+    game.input.key_x.ended_down = true;
     for (int i = 1; i <= 4; ++i) {
         step(&game);
         EXPECT_NEAR(player->body.vx, -2.0f * i, 1e-3f) << "step " << i;
@@ -81,7 +81,7 @@ TEST_F(AnchorTether, HoldingTheTetherPullsTowardARestingAnchorByTwoPerStepWithou
 TEST_F(AnchorTether, HoldingTheTetherDoesNothingWhileTheAnchorFlies) {
     drop_anchor_at(4.0f, 8.0f);
     player->body.vx = 3.0f;
-    hold_button(&game.input.key_x);
+    game.input.key_x.ended_down = true;
     for (int i = 0; i < 4; ++i) {
         step(&game);
         EXPECT_NEAR(player->body.vx, 3.0f, 1e-3f);
@@ -91,7 +91,7 @@ TEST_F(AnchorTether, HoldingTheTetherDoesNothingWhileTheAnchorFlies) {
 
 TEST_F(AnchorTether, ReelingDragsTheAnchorInByTwoPerStepAndCarriesItOnTouch) {
     drop_anchor_at(4.0f, 1.0f);
-    hold_button(&game.input.key_s);
+    game.input.key_s.ended_down = true;
     for (int i = 1; i <= 3; ++i) {
         step(&game);
         EXPECT_NEAR(anchor->body.vx, 2.0f * i, 1e-3f) << "no ground friction while reeling";
@@ -114,7 +114,7 @@ class AnchorPickUp : public AnchorTether, public ::testing::WithParamInterface<P
 
 TEST_P(AnchorPickUp, OnTouchNeedsDownWithXOrS) {
     drop_anchor_at(8.3f, 1.0f);
-    if (GetParam().press_x) press_button(&game.input.key_x);
+    if (GetParam().press_x) set_key(&game.input.key_x, true);
     game.input.key_down.ended_down = GetParam().hold_down;
     game.input.key_s.ended_down = GetParam().hold_s;
     step(&game);

@@ -78,13 +78,14 @@ TEST_P(HeartPickup, HealsOnlyBelowTheMaximum) {
     const PickupCase& c = GetParam();
     player->player.hearts = c.hearts;
     for (int i = 0; i < c.pickups; ++i) add_pickup(&game, 8.0f + 0.1f * static_cast<float>(i), 1.0f);
-    recording_clear();
+    capture_clear();
     step(&game);
     EXPECT_EQ(player->player.hearts, c.hearts_after);
     EXPECT_EQ(count_entities(game.state, EntityKind_HeartPickup), c.pickups_left);
     const int taken = c.pickups - c.pickups_left;
-    ASSERT_EQ(recording().sounds_played.size(), static_cast<size_t>(taken));
-    for (const SoundClip* clip : recording().sounds_played) EXPECT_EQ(clip, &game.state->sound_pickup_heart);
+    ASSERT_EQ(captured_calls().sounds_played.size(), static_cast<size_t>(taken));
+    for (const SoundClip* clip : captured_calls().sounds_played)
+        EXPECT_EQ(clip, &game.state->sound_pickup_heart);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HeartPickup,

@@ -73,14 +73,14 @@ TEST(GameFrame, FirstCallBuildsTheWorldAndShowsTheTitle) {
 
     // Five uploads from the asset set-up, then the frame's Clear; the scene
     // closes the frame.
-    const std::vector<DrawCommand>& commands = recording().commands;
+    const std::vector<DrawCommand>& commands = captured_calls().commands;
     ASSERT_GE(commands.size(), 7u);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(commands[i].kind, DrawCommandKind_UploadImage) << i;
     EXPECT_EQ(commands[5].kind, DrawCommandKind_Clear);
     EXPECT_EQ(commands[5].clear.color.r, 0.0f);
     EXPECT_EQ(commands[5].clear.color.a, 0.0f);
     EXPECT_EQ(commands.back().kind, DrawCommandKind_Flush);
-    EXPECT_EQ(recorded_of_kind(DrawCommandKind_Clear).size(), 1u);
+    EXPECT_EQ(captured_of_kind(DrawCommandKind_Clear).size(), 1u);
 }
 
 TEST(GameFrame, TheTitleWaitsForZAndItsPressMakesTheFirstStepJump) {
@@ -89,18 +89,18 @@ TEST(GameFrame, TheTitleWaitsForZAndItsPressMakesTheFirstStepJump) {
     EXPECT_EQ(game.state->mode, GameMode_Title);
     EXPECT_EQ(game.state->sim_time, 0.0f) << "the world is frozen on the title";
 
-    press_button(&game.input.key_z);
+    set_key(&game.input.key_z, true);
     run_frame(&game, kSixtieth);
     EXPECT_EQ(game.state->mode, GameMode_Playing);
     EXPECT_EQ(game.state->sim_time, 0.0f) << "no step in the call that leaves the title";
     EXPECT_EQ(game.input.key_z.half_transitions, 1);
-    EXPECT_TRUE(recording().sounds_played.empty());
+    EXPECT_TRUE(captured_calls().sounds_played.empty());
 
     run_frame(&game, kSixtieth);
     EXPECT_EQ(steps_run(game.state), 1);
     EXPECT_EQ(game.input.key_z.half_transitions, 0);
-    ASSERT_EQ(recording().sounds_played.size(), 1u);
-    EXPECT_EQ(recording().sounds_played[0], &game.state->sound_jump);
+    ASSERT_EQ(captured_calls().sounds_played.size(), 1u);
+    EXPECT_EQ(captured_calls().sounds_played[0], &game.state->sound_jump);
     EXPECT_GT(player_of(game)->body.y, 1.05f) << "the player left the ground";
 }
 
@@ -110,12 +110,12 @@ TEST(GameFrame, EscapeQuitsRightAfterTheClearInEveryMode) {
         run_frame(&game, kSixtieth);
         game.state->mode = mode;
         game.state->mode_timer = 2.0f;
-        recording_clear();
+        capture_clear();
 
-        press_button(&game.input.key_escape);
+        set_key(&game.input.key_escape, true);
         EXPECT_FALSE(run_frame(&game, kSixtieth)) << mode;
-        ASSERT_EQ(recording().commands.size(), 1u) << mode;
-        EXPECT_EQ(recording().commands[0].kind, DrawCommandKind_Clear);
+        ASSERT_EQ(captured_calls().commands.size(), 1u) << mode;
+        EXPECT_EQ(captured_calls().commands[0].kind, DrawCommandKind_Clear);
         EXPECT_EQ(game.state->sim_time, 0.0f);
         EXPECT_EQ(game.state->mode_timer, 2.0f);
         EXPECT_EQ(game.state->mode, mode);
@@ -124,7 +124,7 @@ TEST(GameFrame, EscapeQuitsRightAfterTheClearInEveryMode) {
 
 TEST(GameFrame, EscapeHeldFromBeforeDoesNotQuit) {
     GameFixture game;
-    hold_button(&game.input.key_escape);
+    game.input.key_escape.ended_down = true;
     EXPECT_TRUE(run_frame(&game, kSixtieth));
 }
 
@@ -135,12 +135,12 @@ TEST(GameFrame, RestartKeyOnTheTitleRebuildsOnTheNextCallAndStaysThere) {
     player->body.x = 5.0f;
     player->player.hearts = 1;
 
-    press_button(&game.input.key_f4);
+    set_key(&game.input.key_f4, true);
     run_frame(&game, kSixtieth);
     EXPECT_TRUE(game.state->restart_requested);
     EXPECT_EQ(player->body.x, 5.0f) << "the rebuild waits for the next call";
 
-    release_button(&game.input.key_f4);
+    set_key(&game.input.key_f4, false);
     run_frame(&game, kSixtieth);
     EXPECT_FALSE(game.state->restart_requested);
     EXPECT_EQ(player->body.x, 8.0f);
@@ -190,12 +190,12 @@ TEST(GameFrame, RegenerateTwiceInPlayKeepsTheTilesAndTriplesPickupsAndWalkers) {
     TileMap before;
     memcpy(&before, &game.state->tile_map, sizeof(before));
 
-    press_button(&game.input.key_f3);
+    set_key(&game.input.key_f3, true);
     run_frame(&game, kSixtieth);
     run_frame(&game, kSixtieth);  // still held, but the step consumed the press
-    release_button(&game.input.key_f3);
+    set_key(&game.input.key_f3, false);
     run_frame(&game, kSixtieth);
-    press_button(&game.input.key_f3);
+    set_key(&game.input.key_f3, true);
     run_frame(&game, kSixtieth);
 
     EXPECT_EQ(memcmp(&before, &game.state->tile_map, sizeof(before)), 0);
@@ -214,25 +214,25 @@ TEST(GameFrame, DebugKeysActOncePerPressOnTheTitleAndDeathScreens) {
         game.state->mode = mode;
         game.state->mode_timer = 1000.0f;
 
-        press_button(&game.input.key_f3);
-        press_button(&game.input.key_f5);
-        recording_clear();
+        set_key(&game.input.key_f3, true);
+        set_key(&game.input.key_f5, true);
+        capture_clear();
         run_frames(&game, 10, kSixtieth);
         EXPECT_EQ(count_entities(game.state, EntityKind_Walker), 2 * 38);
-        EXPECT_EQ(recording().images_loaded.size(), 5u);
+        EXPECT_EQ(captured_calls().images_loaded.size(), 5u);
         EXPECT_EQ(game.input.key_f3.half_transitions, 0);
         EXPECT_EQ(game.input.key_f5.half_transitions, 0);
         EXPECT_TRUE(game.input.key_f3.ended_down) << "still held: only the press is used up";
 
-        release_button(&game.input.key_f3);
+        set_key(&game.input.key_f3, false);
         run_frame(&game, kSixtieth);
-        press_button(&game.input.key_f3);
+        set_key(&game.input.key_f3, true);
         run_frames(&game, 10, kSixtieth);
         EXPECT_EQ(count_entities(game.state, EntityKind_Walker), 3 * 38);
 
         // A held F4 rebuilds once: the walkers go back to one level's worth
         // and stay there.
-        press_button(&game.input.key_f4);
+        set_key(&game.input.key_f4, true);
         run_frames(&game, 10, kSixtieth);
         EXPECT_FALSE(game.state->restart_requested);
         EXPECT_EQ(count_entities(game.state, EntityKind_Walker), 38);
@@ -243,15 +243,15 @@ TEST(GameFrame, DebugKeysActOncePerPressOnTheTitleAndDeathScreens) {
 TEST(GameFrame, ReloadKeyLoadsTheAssetsAfterTheClear) {
     GameFixture game;
     start_playing(&game);
-    recording_clear();
-    press_button(&game.input.key_f5);
+    capture_clear();
+    set_key(&game.input.key_f5, true);
     run_frame(&game, kSixtieth);
-    const std::vector<DrawCommand>& commands = recording().commands;
+    const std::vector<DrawCommand>& commands = captured_calls().commands;
     ASSERT_GE(commands.size(), 6u);
     EXPECT_EQ(commands[0].kind, DrawCommandKind_Clear);
     for (int i = 1; i <= 5; ++i) EXPECT_EQ(commands[i].kind, DrawCommandKind_UploadImage) << i;
-    EXPECT_EQ(recording().images_loaded.size(), 5u);
-    EXPECT_EQ(recording().sounds_loaded.size(), 2u);
+    EXPECT_EQ(captured_calls().images_loaded.size(), 5u);
+    EXPECT_EQ(captured_calls().sounds_loaded.size(), 2u);
 }
 
 TEST(FixedStep, TheAccumulatorBuysWholeStepsAndLeavesTheInterpolationFactor) {
@@ -358,8 +358,8 @@ TEST(Camera, FollowsThePlayerAfterEveryStep) {
     start_playing(&game);
     Entity* player = player_of(game);
     Entity* camera = game.state->camera;
-    press_button(&game.input.key_z);
-    hold_button(&game.input.key_right);
+    set_key(&game.input.key_z, true);
+    game.input.key_right.ended_down = true;
     float highest = player->body.y;
     for (int frame = 0; frame < 120; ++frame) {
         run_frame(&game, frame % 3 == 0 ? 0.05 : kSixtieth);
@@ -367,8 +367,8 @@ TEST(Camera, FollowsThePlayerAfterEveryStep) {
         EXPECT_EQ(camera->body.y, player->body.y - 2.78125f) << frame;
         EXPECT_EQ(camera->body.prev_y, player->body.prev_y - 2.78125f) << frame;
         if (frame == 40) {
-            release_button(&game.input.key_z);
-            press_button(&game.input.key_z);
+            set_key(&game.input.key_z, false);
+            set_key(&game.input.key_z, true);
         }
         if (player->body.y > highest) highest = player->body.y;
     }
@@ -413,7 +413,7 @@ TEST(GameFrameRobustness, ABlockTooSmallForTheStateEndsTheGame) {
     GameFixture game;
     EXPECT_FALSE(game_update_and_render(game.memory, 1024, kSixtieth, &game.input, &game.services));
     EXPECT_FALSE(game.state->initialised);
-    EXPECT_TRUE(recording().commands.empty());
+    EXPECT_TRUE(captured_calls().commands.empty());
 }
 
 }  // namespace

@@ -88,11 +88,11 @@ TEST_P(Hanging, EndsWithAJumpALetGoOrTheTether) {
     ASSERT_TRUE(player->player.hanging);
     for (int i = 0; i < 5; ++i) step(&game);  // hangs still without input
     ASSERT_EQ(player->body.y, HANG_Y);
-    recording_clear();
+    capture_clear();
 
     const HangingCase& c = GetParam();
-    if (c.z) press_button(&game.input.key_z);
-    if (c.x) press_button(&game.input.key_x);
+    if (c.z) set_key(&game.input.key_z, true);
+    if (c.x) set_key(&game.input.key_x, true);
     game.input.key_down.ended_down = c.down;
     game.input.key_left.ended_down = c.left;
     game.input.key_right.ended_down = c.right;
@@ -107,7 +107,7 @@ TEST_P(Hanging, EndsWithAJumpALetGoOrTheTether) {
         EXPECT_NEAR(player->body.vy, c.vy_after, 1e-3f);
     }
     const bool jumped = c.z && !c.down;
-    EXPECT_EQ(recording().sounds_played.size(), jumped ? 1u : 0u);
+    EXPECT_EQ(captured_calls().sounds_played.size(), jumped ? 1u : 0u);
 }
 
 constexpr float UNCHECKED = std::numeric_limits<float>::quiet_NaN();

@@ -23,8 +23,8 @@ struct PlayerMovement : ::testing::Test {
 
 TEST_F(PlayerMovement, HeldJumpRisesAtTenForFiveStepsThenSlowsByTheLighterGravityUntilFalling) {
     step(&game);  // settle on the floor
-    recording_clear();
-    press_button(&game.input.key_z);
+    capture_clear();
+    set_key(&game.input.key_z, true);
 
     // What the rule promises, step by step; the frame's integration turns each
     // speed into a displacement and back, so observed speeds differ by float
@@ -41,17 +41,17 @@ TEST_F(PlayerMovement, HeldJumpRisesAtTenForFiveStepsThenSlowsByTheLighterGravit
         step(&game);
         EXPECT_NEAR(vy(), expected[i], 1e-3f) << "step " << i;
     }
-    ASSERT_EQ(recording().sounds_played.size(), 1u);
-    EXPECT_EQ(recording().sounds_played[0], &game.state->sound_jump);
+    ASSERT_EQ(captured_calls().sounds_played.size(), 1u);
+    EXPECT_EQ(captured_calls().sounds_played[0], &game.state->sound_jump);
 }
 
 TEST_F(PlayerMovement, ReleasingJumpEarlyAppliesTheHeavierGravityAtOnce) {
     step(&game);
-    press_button(&game.input.key_z);
+    set_key(&game.input.key_z, true);
     step(&game);
     step(&game);
     EXPECT_NEAR(vy(), 10.0f, 1e-3f);
-    release_button(&game.input.key_z);
+    set_key(&game.input.key_z, false);
     step(&game);
     EXPECT_NEAR(vy(), 10.0f - GRAVITY, 1e-3f);
     step(&game);
@@ -72,13 +72,13 @@ TEST_P(LateJump, StillWorksInTheFirstFourAirborneStepsOnly) {
     place_player(&game, 8.0f, 6.0f);
     Entity* player = the_player(&game);
 
-    press_button(&game.input.key_right);
+    set_key(&game.input.key_right, true);
     for (int i = 0; i < 100 && player->player.air_steps == 0; ++i) step(&game);
     ASSERT_EQ(player->player.air_steps, 1);
-    release_button(&game.input.key_right);
+    set_key(&game.input.key_right, false);
     while (player->player.air_steps < GetParam().airborne_step - 1) step(&game);
 
-    press_button(&game.input.key_z);
+    set_key(&game.input.key_z, true);
     step(&game);
     EXPECT_EQ(player->player.air_steps, GetParam().airborne_step);
     if (GetParam().jumps) {
@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ControlCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerMovement, WalkingNeverExceedsTen) {
-    hold_button(&game.input.key_right);
+    game.input.key_right.ended_down = true;
     place_player(&game, 2.0f, 1.0f);
     float fastest = 0.0f;
     for (int i = 0; i < 40; ++i) {

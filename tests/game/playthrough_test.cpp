@@ -14,29 +14,15 @@
 
 namespace {
 
-// Title screen: a tap of z starts the game without a jump, because the key
-// is up again by the first step.
-void start_from_title(GameFixture* game) {
-    run_frame(game, 0.0);
-    press_button(&game->input.key_z);
-    run_frame(game, 1.0 / 60.0);
-    ASSERT_EQ(game->state->mode, GameMode_Playing);
-    release_button(&game->input.key_z);
-}
-
 // Runs segments [first, last) of the climb.
 void play(GameFixture* game, size_t first, size_t last) {
-    for (size_t s = first; s < last; ++s) {
-        for (int f = 0; f < LEDGE_CLIMB[s].frames; ++f) {
-            hold_keys(&game->input, LEDGE_CLIMB[s].keys);
-            run_frame(game, 1.0 / 60.0);
-        }
-    }
+    play_segments(game, LEDGE_CLIMB + first, last - first);
 }
 
 TEST(Playthrough, ClimbsFromTheStartOntoTheLedgesAboveWithTheAnchor) {
     GameFixture game;
     start_from_title(&game);
+    ASSERT_EQ(game.state->mode, GameMode_Playing);
     Entity* player = the_player(&game);
     Entity* anchor = the_anchor(&game);
     ASSERT_EQ(tile_at(game.state, 8, 2), TILE_WALL);

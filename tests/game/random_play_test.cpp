@@ -173,7 +173,7 @@ TEST(RandomPlay, InvariantsHoldThroughLongRandomSessions) {
     printf("random play: seed %llu, %llu frames\n", static_cast<unsigned long long>(seed),
            static_cast<unsigned long long>(frames));
 
-    std::vector<RecordedFrame> playthrough;
+    std::vector<InputRecordingFrame> playthrough;
     char error[256] = "";
     ASSERT_TRUE(
         read_recording(QUILLET_SOURCE_DIR "/tests/data/playthrough.qrec", &playthrough, error, sizeof error))
@@ -213,12 +213,12 @@ TEST(RandomPlay, InvariantsHoldThroughLongRandomSessions) {
         generations += pressed(game.input.key_f3);
         restarts += pressed(game.input.key_f4);
         reloads += pressed(game.input.key_f5);
-        recording_clear();
+        capture_clear();
         bool go_on = run_frame(&game, dt);
 
         std::string context = "frame " + std::to_string(f) + " dt " + std::to_string(dt);
         ASSERT_EQ(go_on, !escape) << context;
-        const std::vector<DrawCommand>& commands = recording().commands;
+        const std::vector<DrawCommand>& commands = captured_calls().commands;
         ASSERT_FALSE(commands.empty()) << context;
         if (go_on) {
             ASSERT_EQ(commands.back().kind, DrawCommandKind_Flush) << context;

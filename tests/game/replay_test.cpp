@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "platform/input_recording.h"
+#include "tests/support/input_compare.h"
 #include "tools/replay/playthrough_route.h"
 #include "tools/replay/replay_runner.h"
 
@@ -24,25 +25,16 @@ namespace {
 const std::string PLAYTHROUGH = std::string(QUILLET_SOURCE_DIR) + "/tests/data/playthrough.qrec";
 const std::string EXPECTED = std::string(QUILLET_SOURCE_DIR) + "/tests/data/playthrough.expected";
 
-std::vector<RecordedFrame> load_playthrough() {
-    std::vector<RecordedFrame> frames;
+std::vector<InputRecordingFrame> load_playthrough() {
+    std::vector<InputRecordingFrame> frames;
     char error[256] = "";
     EXPECT_TRUE(read_recording(PLAYTHROUGH.c_str(), &frames, error, sizeof error)) << error;
     return frames;
 }
 
-bool same_input(const GameInput& a, const GameInput& b) {
-    const ButtonState* x = reinterpret_cast<const ButtonState*>(&a);
-    const ButtonState* y = reinterpret_cast<const ButtonState*>(&b);
-    for (int i = 0; i < 21; ++i)
-        if (x[i].ended_down != y[i].ended_down || x[i].half_transitions != y[i].half_transitions)
-            return false;
-    return true;
-}
-
 TEST(Recording, FramesSurviveEncodingBitForBit) {
-    std::vector<RecordedFrame> frames(3);
-    memset(frames.data(), 0, frames.size() * sizeof(RecordedFrame));
+    std::vector<InputRecordingFrame> frames(3);
+    memset(frames.data(), 0, frames.size() * sizeof(InputRecordingFrame));
     frames[0].dt = 1.0 / 60;
     frames[1].dt = 0.0;
     frames[1].input.key_z = ButtonState{true, 3};
@@ -53,19 +45,19 @@ TEST(Recording, FramesSurviveEncodingBitForBit) {
     ASSERT_EQ(bytes.size(), RECORDING_HEADER_BYTES + 3 * RECORDING_FRAME_BYTES);
     EXPECT_EQ(memcmp(bytes.data(), "QREC\1\0\0\0\25\0\0\0", 12), 0);
 
-    std::vector<RecordedFrame> back;
+    std::vector<InputRecordingFrame> back;
     char error[128];
     ASSERT_TRUE(parse_recording(bytes.data(), bytes.size(), &back, error, sizeof error)) << error;
     ASSERT_EQ(back.size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(memcmp(&back[i].dt, &frames[i].dt, sizeof(double)), 0);
-        EXPECT_TRUE(same_input(back[i].input, frames[i].input)) << "frame " << i;
+        EXPECT_TRUE(same_buttons(back[i].input, frames[i].input)) << "frame " << i;
     }
 }
 
 TEST(Recording, DamagedFilesAreRefusedWithAReason) {
-    std::vector<RecordedFrame> frames(2);
-    memset(frames.data(), 0, frames.size() * sizeof(RecordedFrame));
+    std::vector<InputRecordingFrame> frames(2);
+    memset(frames.data(), 0, frames.size() * sizeof(InputRecordingFrame));
     const std::vector<uint8_t> good = encode_recording(frames);
     struct Case {
         const char* what;
@@ -82,19 +74,19 @@ TEST(Recording, DamagedFilesAreRefusedWithAReason) {
             bytes.pop_back();
         else
             bytes[c.offset] = c.value;
-        std::vector<RecordedFrame> back;
+        std::vector<InputRecordingFrame> back;
         char error[128] = "";
         EXPECT_FALSE(parse_recording(bytes.data(), bytes.size(), &back, error, sizeof error)) << c.what;
         EXPECT_NE(strstr(error, c.reason), nullptr) << c.what << ": " << error;
         EXPECT_TRUE(back.empty()) << c.what;
     }
-    std::vector<RecordedFrame> back;
+    std::vector<InputRecordingFrame> back;
     char error[128] = "";
     EXPECT_FALSE(parse_recording(good.data(), 5, &back, error, sizeof error));
 }
 
 TEST(Replay, ThePlaythroughShowsTitleClimbWalkerHitDeathAndRebuild) {
-    std::vector<RecordedFrame> frames = load_playthrough();
+    std::vector<InputRecordingFrame> frames = load_playthrough();
     ASSERT_FALSE(frames.empty());
     const PlaythroughRoute route = follow_playthrough_route(frames);
     ASSERT_TRUE(route.player_throughout);
@@ -109,7 +101,7 @@ TEST(Replay, ThePlaythroughShowsTitleClimbWalkerHitDeathAndRebuild) {
 }
 
 TEST(Replay, ThePlaythroughReplaysToItsHashesTheSameEveryTime) {
-    std::vector<RecordedFrame> frames = load_playthrough();
+    std::vector<InputRecordingFrame> frames = load_playthrough();
     ASSERT_FALSE(frames.empty());
     std::ifstream expected_file(EXPECTED);
     std::string state_word, stream_word, state_hex, stream_hex;

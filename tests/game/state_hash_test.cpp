@@ -100,14 +100,14 @@ TEST(StateHash, TheSamePlayInAnotherBlockGivesTheSameHashes) {
     GameFixture first;
     play_a_little(&first);
     const uint64_t first_state = hash_game_state(first.state);
-    const uint64_t first_stream = recording().stream.value;
-    ASSERT_GT(recording().sounds_played.size(), 0u) << "the play made no sound to name";
+    const uint64_t first_stream = captured_calls().stream.value;
+    ASSERT_GT(captured_calls().sounds_played.size(), 0u) << "the play made no sound to name";
 
     GameFixture second;
     ASSERT_NE(second.block, first.block);
     play_a_little(&second);
     EXPECT_EQ(hash_game_state(second.state), first_state);
-    EXPECT_EQ(recording().stream.value, first_stream);
+    EXPECT_EQ(captured_calls().stream.value, first_stream);
 }
 
 TEST(StreamHash, NamesImagesAndSoundsByTheirPlaceInTheState) {

@@ -130,8 +130,7 @@ void play_installed(GameSession& session, const std::string& launcher, const std
     ASSERT_TRUE(is_executable(launcher)) << launcher;
     std::string elsewhere = session.scratch + "/elsewhere";
     ASSERT_EQ(mkdir(elsewhere.c_str(), 0755), 0);
-    session.executable = launcher;
-    ASSERT_TRUE(session.start(elsewhere)) << session.stderr_text();
+    ASSERT_TRUE(session.start(launcher, elsewhere)) << session.stderr_text();
 
     Screenshot title;
     ASSERT_TRUE(eventually(10.0, [&] {

@@ -10,8 +10,8 @@
 
 namespace {
 
-const int LEFT = BUTTON_LEFT, RIGHT = BUTTON_RIGHT, UP = BUTTON_UP, DOWN = BUTTON_DOWN, Z = BUTTON_Z,
-          X = BUTTON_X, S = BUTTON_S, ESCAPE = BUTTON_ESCAPE;
+const int LEFT = GameButton_Left, RIGHT = GameButton_Right, UP = GameButton_Up, DOWN = GameButton_Down,
+          Z = GameButton_Z, X = GameButton_X, S = GameButton_S, ESCAPE = GameButton_Escape;
 
 struct Inputs {
     InputSources sources = {};
@@ -49,9 +49,10 @@ TEST(InputSources, EachPadButtonDrivesItsGameButtonAndBackOrStartAloneNothing) {
         int button;  // -1: none
     };
     const Case cases[] = {
-        {PAD_SOUTH, Z},    {PAD_EAST, X},         {PAD_WEST, X},         {PAD_NORTH, S},
-        {PAD_DPAD_UP, UP}, {PAD_DPAD_DOWN, DOWN}, {PAD_DPAD_LEFT, LEFT}, {PAD_DPAD_RIGHT, RIGHT},
-        {PAD_BACK, -1},    {PAD_START, -1},
+        {PadButton_South, Z},       {PadButton_East, X},          {PadButton_West, X},
+        {PadButton_North, S},       {PadButton_DpadUp, UP},       {PadButton_DpadDown, DOWN},
+        {PadButton_DpadLeft, LEFT}, {PadButton_DpadRight, RIGHT}, {PadButton_Back, -1},
+        {PadButton_Start, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pad);
@@ -67,25 +68,25 @@ TEST(InputSources, TwoHeldSourcesMakeOnePressAndOneRelease) {
     // z, then A; z let go; A let go: one press, one release.
     Inputs in;
     set_key_source(&in.sources, &in.input, Z, true);
-    set_pad_button(&in.sources, &in.input, 0, PAD_SOUTH, true);
+    set_pad_button(&in.sources, &in.input, 0, PadButton_South, true);
     expect_button(in, Z, true, 1);
     set_key_source(&in.sources, &in.input, Z, false);
     expect_button(in, Z, true, 1);
-    set_pad_button(&in.sources, &in.input, 0, PAD_SOUTH, false);
+    set_pad_button(&in.sources, &in.input, 0, PadButton_South, false);
     expect_button(in, Z, false, 2);
 
     // B and X both drive x; the second down and the first up change nothing.
-    set_pad_button(&in.sources, &in.input, 0, PAD_EAST, true);
-    set_pad_button(&in.sources, &in.input, 0, PAD_WEST, true);
-    set_pad_button(&in.sources, &in.input, 0, PAD_EAST, false);
+    set_pad_button(&in.sources, &in.input, 0, PadButton_East, true);
+    set_pad_button(&in.sources, &in.input, 0, PadButton_West, true);
+    set_pad_button(&in.sources, &in.input, 0, PadButton_East, false);
     expect_button(in, X, true, 1);
 
     // The D-pad and the stick on one pad, and the arrow key.
-    set_pad_button(&in.sources, &in.input, 0, PAD_DPAD_RIGHT, true);
-    set_pad_axis(&in.sources, &in.input, 0, PAD_LEFT_X, 1.0f);
+    set_pad_button(&in.sources, &in.input, 0, PadButton_DpadRight, true);
+    set_pad_axis(&in.sources, &in.input, 0, PadAxis_LeftX, 1.0f);
     set_key_source(&in.sources, &in.input, RIGHT, true);
-    set_pad_button(&in.sources, &in.input, 0, PAD_DPAD_RIGHT, false);
-    set_pad_axis(&in.sources, &in.input, 0, PAD_LEFT_X, 0.0f);
+    set_pad_button(&in.sources, &in.input, 0, PadButton_DpadRight, false);
+    set_pad_axis(&in.sources, &in.input, 0, PadAxis_LeftX, 0.0f);
     expect_button(in, RIGHT, true, 1);
     set_key_source(&in.sources, &in.input, RIGHT, false);
     expect_button(in, RIGHT, false, 2);
@@ -93,16 +94,16 @@ TEST(InputSources, TwoHeldSourcesMakeOnePressAndOneRelease) {
 
 TEST(InputSources, SeveralPadsDriveOnePlayer) {
     Inputs in;
-    set_pad_button(&in.sources, &in.input, 0, PAD_SOUTH, true);
-    set_pad_button(&in.sources, &in.input, 7, PAD_SOUTH, true);
-    set_pad_button(&in.sources, &in.input, 0, PAD_SOUTH, false);
+    set_pad_button(&in.sources, &in.input, 0, PadButton_South, true);
+    set_pad_button(&in.sources, &in.input, 7, PadButton_South, true);
+    set_pad_button(&in.sources, &in.input, 0, PadButton_South, false);
     expect_button(in, Z, true, 1);
-    set_pad_button(&in.sources, &in.input, 7, PAD_SOUTH, false);
+    set_pad_button(&in.sources, &in.input, 7, PadButton_South, false);
     expect_button(in, Z, false, 2);
     // A slot out of range is no pad at all.
-    set_pad_button(&in.sources, &in.input, PAD_SLOT_COUNT, PAD_SOUTH, true);
-    set_pad_button(&in.sources, &in.input, -1, PAD_SOUTH, true);
-    set_pad_axis(&in.sources, &in.input, PAD_SLOT_COUNT, PAD_LEFT_X, 1.0f);
+    set_pad_button(&in.sources, &in.input, PAD_SLOT_COUNT, PadButton_South, true);
+    set_pad_button(&in.sources, &in.input, -1, PadButton_South, true);
+    set_pad_axis(&in.sources, &in.input, PAD_SLOT_COUNT, PadAxis_LeftX, 1.0f);
     expect_button(in, Z, false, 2);
     expect_button(in, RIGHT, false, 0);
 }
@@ -125,7 +126,7 @@ TEST(InputSources, StickHoldsFromHalfTravelAndLetsGoBelowAThird) {
     bool left = false, right = false;
     for (const Step& s : steps) {
         SCOPED_TRACE(s.x);
-        set_pad_axis(&in.sources, &in.input, 2, PAD_LEFT_X, s.x);
+        set_pad_axis(&in.sources, &in.input, 2, PadAxis_LeftX, s.x);
         left_count += s.left != left, right_count += s.right != right;
         left = s.left, right = s.right;
         expect_button(in, LEFT, s.left, left_count);
@@ -136,89 +137,89 @@ TEST(InputSources, StickHoldsFromHalfTravelAndLetsGoBelowAThird) {
 
 TEST(InputSources, TheVerticalAxisIsUpNegativeAndDiagonalsHoldBothDirections) {
     Inputs in;
-    set_pad_axis(&in.sources, &in.input, 0, PAD_LEFT_Y, -0.6f);
+    set_pad_axis(&in.sources, &in.input, 0, PadAxis_LeftY, -0.6f);
     EXPECT_EQ(moved(in), "2 1/1; ");
-    set_pad_axis(&in.sources, &in.input, 0, PAD_LEFT_Y, 0.0f);
-    set_pad_axis(&in.sources, &in.input, 0, PAD_LEFT_Y, 0.6f);
+    set_pad_axis(&in.sources, &in.input, 0, PadAxis_LeftY, 0.0f);
+    set_pad_axis(&in.sources, &in.input, 0, PadAxis_LeftY, 0.6f);
     EXPECT_EQ(moved(in), "2 0/2; 3 1/1; ");
 
     // Full tilt towards up-right: 0.707 on both axes.
     Inputs diagonal;
-    set_pad_axis(&diagonal.sources, &diagonal.input, 0, PAD_LEFT_X, 0.707f);
-    set_pad_axis(&diagonal.sources, &diagonal.input, 0, PAD_LEFT_Y, -0.707f);
+    set_pad_axis(&diagonal.sources, &diagonal.input, 0, PadAxis_LeftX, 0.707f);
+    set_pad_axis(&diagonal.sources, &diagonal.input, 0, PadAxis_LeftY, -0.707f);
     EXPECT_EQ(moved(diagonal), "1 1/1; 2 1/1; ");
     // Mostly right (20 degrees above): right only.
     Inputs shallow;
-    set_pad_axis(&shallow.sources, &shallow.input, 0, PAD_LEFT_X, 0.94f);
-    set_pad_axis(&shallow.sources, &shallow.input, 0, PAD_LEFT_Y, -0.34f);
+    set_pad_axis(&shallow.sources, &shallow.input, 0, PadAxis_LeftX, 0.94f);
+    set_pad_axis(&shallow.sources, &shallow.input, 0, PadAxis_LeftY, -0.34f);
     EXPECT_EQ(moved(shallow), "1 1/1; ");
 }
 
 TEST(InputSources, BackAndStartHeldTogetherOnOnePadAreEscape) {
     Inputs in;
-    set_pad_button(&in.sources, &in.input, 0, PAD_BACK, true);
+    set_pad_button(&in.sources, &in.input, 0, PadButton_Back, true);
     EXPECT_EQ(moved(in), "");
-    set_pad_button(&in.sources, &in.input, 0, PAD_START, true);
+    set_pad_button(&in.sources, &in.input, 0, PadButton_Start, true);
     expect_button(in, ESCAPE, true, 1);
     // Letting go of either ends the chord; holding the other and pressing
     // again is a fresh Escape.
-    set_pad_button(&in.sources, &in.input, 0, PAD_BACK, false);
+    set_pad_button(&in.sources, &in.input, 0, PadButton_Back, false);
     expect_button(in, ESCAPE, false, 2);
-    set_pad_button(&in.sources, &in.input, 0, PAD_BACK, true);
+    set_pad_button(&in.sources, &in.input, 0, PadButton_Back, true);
     expect_button(in, ESCAPE, true, 3);
     // The Escape key while the chord is held is no new press.
     set_key_source(&in.sources, &in.input, ESCAPE, true);
-    set_pad_button(&in.sources, &in.input, 0, PAD_START, false);
+    set_pad_button(&in.sources, &in.input, 0, PadButton_Start, false);
     expect_button(in, ESCAPE, true, 3);
 
     // Back on one pad and Start on another are two people, not a chord.
     Inputs two;
-    set_pad_button(&two.sources, &two.input, 0, PAD_BACK, true);
-    set_pad_button(&two.sources, &two.input, 1, PAD_START, true);
+    set_pad_button(&two.sources, &two.input, 0, PadButton_Back, true);
+    set_pad_button(&two.sources, &two.input, 1, PadButton_Start, true);
     EXPECT_EQ(moved(two), "");
 }
 
 TEST(InputSources, ReleasingAPadLetsGoOfAllItHeldButNotOfOtherSources) {
     Inputs in;
-    set_pad_button(&in.sources, &in.input, 1, PAD_SOUTH, true);
-    set_pad_button(&in.sources, &in.input, 1, PAD_WEST, true);
-    set_pad_button(&in.sources, &in.input, 1, PAD_BACK, true);
-    set_pad_button(&in.sources, &in.input, 1, PAD_START, true);
-    set_pad_axis(&in.sources, &in.input, 1, PAD_LEFT_X, 1.0f);
-    set_pad_axis(&in.sources, &in.input, 1, PAD_LEFT_Y, 1.0f);
-    set_pad_button(&in.sources, &in.input, 2, PAD_NORTH, true);
+    set_pad_button(&in.sources, &in.input, 1, PadButton_South, true);
+    set_pad_button(&in.sources, &in.input, 1, PadButton_West, true);
+    set_pad_button(&in.sources, &in.input, 1, PadButton_Back, true);
+    set_pad_button(&in.sources, &in.input, 1, PadButton_Start, true);
+    set_pad_axis(&in.sources, &in.input, 1, PadAxis_LeftX, 1.0f);
+    set_pad_axis(&in.sources, &in.input, 1, PadAxis_LeftY, 1.0f);
+    set_pad_button(&in.sources, &in.input, 2, PadButton_North, true);
     set_key_source(&in.sources, &in.input, X, true);
     release_pad(&in.sources, &in.input, 1);
     EXPECT_EQ(moved(in), "1 0/2; 3 0/2; 4 0/2; 5 1/1; 6 1/1; 8 0/2; ");
     // The slot is empty again: the stick must pass half travel anew.
-    set_pad_axis(&in.sources, &in.input, 1, PAD_LEFT_X, 0.4f);
+    set_pad_axis(&in.sources, &in.input, 1, PadAxis_LeftX, 0.4f);
     expect_button(in, RIGHT, false, 2);
 }
 
 TEST(InputSources, AReadingAppliesEveryButtonAndAxisAndAnUnchangedOneNothing) {
     Inputs in;
     PadReading reading = {};
-    reading.buttons[PAD_SOUTH] = true;
-    reading.buttons[PAD_DPAD_DOWN] = true;
-    reading.axes[PAD_LEFT_X] = -0.8f;
+    reading.buttons[PadButton_South] = true;
+    reading.buttons[PadButton_DpadDown] = true;
+    reading.axes[PadAxis_LeftX] = -0.8f;
     apply_pad_reading(&in.sources, &in.input, 5, &reading);
     EXPECT_EQ(moved(in), "0 1/1; 3 1/1; 4 1/1; ");
     apply_pad_reading(&in.sources, &in.input, 5, &reading);
     EXPECT_EQ(moved(in), "0 1/1; 3 1/1; 4 1/1; ");
     // Back towards the middle but above a third: still left.
-    reading.axes[PAD_LEFT_X] = -0.4f;
-    reading.buttons[PAD_SOUTH] = false;
+    reading.axes[PadAxis_LeftX] = -0.4f;
+    reading.buttons[PadButton_South] = false;
     apply_pad_reading(&in.sources, &in.input, 5, &reading);
     EXPECT_EQ(moved(in), "0 1/1; 3 1/1; 4 0/2; ");
 }
 
 TEST(InputSources, CountsGrowFromWhereverTheGameLeftThem) {
     Inputs in;
-    set_pad_button(&in.sources, &in.input, 0, PAD_SOUTH, true);
+    set_pad_button(&in.sources, &in.input, 0, PadButton_South, true);
     in[Z].half_transitions = 0;  // as the game does after a step
     set_key_source(&in.sources, &in.input, Z, true);
     expect_button(in, Z, true, 0);
-    set_pad_button(&in.sources, &in.input, 0, PAD_SOUTH, false);
+    set_pad_button(&in.sources, &in.input, 0, PadButton_South, false);
     set_key_source(&in.sources, &in.input, Z, false);
     expect_button(in, Z, false, 1);
 }
@@ -226,8 +227,8 @@ TEST(InputSources, CountsGrowFromWhereverTheGameLeftThem) {
 }  // namespace
 
 TEST(InputSources, TouchControlsDriveTheirButtonsBesideKeysAndPads) {
-    const int targets[TOUCH_CONTROL_COUNT] = {LEFT, RIGHT, UP, DOWN, Z, X, S};
-    for (int control = 0; control < TOUCH_CONTROL_COUNT; ++control) {
+    const int targets[TouchControl_Count] = {LEFT, RIGHT, UP, DOWN, Z, X, S};
+    for (int control = 0; control < TouchControl_Count; ++control) {
         SCOPED_TRACE(control);
         Inputs in;
         set_touch_control(&in.sources, &in.input, control, true);
@@ -241,21 +242,21 @@ TEST(InputSources, TouchControlsDriveTheirButtonsBesideKeysAndPads) {
     Inputs in;
     set_key_source(&in.sources, &in.input, Z, true);
     set_pad_button(&in.sources, &in.input, 0, PAD_SOUTH, true);
-    set_touch_control(&in.sources, &in.input, TOUCH_JUMP, true);
+    set_touch_control(&in.sources, &in.input, TouchControl_Jump, true);
     set_key_source(&in.sources, &in.input, Z, false);
-    set_touch_control(&in.sources, &in.input, TOUCH_JUMP, false);
+    set_touch_control(&in.sources, &in.input, TouchControl_Jump, false);
     expect_button(in, Z, true, 1);
     set_pad_button(&in.sources, &in.input, 0, PAD_SOUTH, false);
     expect_button(in, Z, false, 2);
 
     // Unknown controls change nothing; releasing all lets go of every touch
     // but not of a key that still holds.
-    set_touch_control(&in.sources, &in.input, TOUCH_CONTROL_COUNT, true);
+    set_touch_control(&in.sources, &in.input, TouchControl_Count, true);
     set_touch_control(&in.sources, &in.input, -1, true);
     EXPECT_EQ(moved(in), "4 0/2; ");
-    set_touch_control(&in.sources, &in.input, TOUCH_RIGHT, true);
-    set_touch_control(&in.sources, &in.input, TOUCH_ANCHOR, true);
-    set_touch_control(&in.sources, &in.input, TOUCH_UP, true);
+    set_touch_control(&in.sources, &in.input, TouchControl_Right, true);
+    set_touch_control(&in.sources, &in.input, TouchControl_Anchor, true);
+    set_touch_control(&in.sources, &in.input, TouchControl_Up, true);
     set_key_source(&in.sources, &in.input, UP, true);
     release_touch_controls(&in.sources, &in.input);
     expect_button(in, RIGHT, false, 2);

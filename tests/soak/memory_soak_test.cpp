@@ -22,10 +22,6 @@ namespace {
 // glibc's arenas); a leak of one buffer per frame is 60 a second.
 constexpr long SETTLED_KIB = 4 * 1024;
 
-void pause_ms(int ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
 long resident_kib(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
     std::string line;
@@ -38,7 +34,7 @@ long resident_kib(pid_t pid) {
 TEST(MemorySoak, AMinuteOfPlayEndsWhereItsTenthSecondStood) {
     GameSession session;
     if (!session.has_display()) GTEST_SKIP() << "Xvfb could not be started";
-    ASSERT_TRUE(session.start(QUILLET_SOURCE_DIR)) << session.stderr_text();
+    ASSERT_TRUE(session.start(QUILLET_EXECUTABLE, QUILLET_SOURCE_DIR)) << session.stderr_text();
     pid_t game = session.game;
     auto start = std::chrono::steady_clock::now();
     auto seconds = [&] {

@@ -3,45 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
-GameFixture::GameFixture() {
-    block = static_cast<uint8_t*>(calloc(1, GAME_MEMORY_SIZE));
-    memory = reinterpret_cast<GameMemory*>(block);
-    state = reinterpret_cast<GameState*>(block);
-    memset(&input, 0, sizeof(input));
-    services = recording_services_reset(state);
-}
+GameFixture::GameFixture() : HeadlessGame(headless_game_open()) {}
 
 GameFixture::~GameFixture() {
-    free(block);
-}
-
-bool run_frame(GameFixture* game, double dt) {
-    return game_update_and_render(game->memory, GAME_MEMORY_SIZE, dt, &game->input, &game->services);
-}
-
-bool run_frames(GameFixture* game, int count, double dt) {
-    for (int i = 0; i < count; ++i)
-        if (!run_frame(game, dt)) return false;
-    return true;
-}
-
-void start_playing(GameFixture* game) {
-    run_frame(game, 0.0);
-    game->state->mode = GameMode_Playing;
-}
-
-void press_button(ButtonState* button) {
-    button->ended_down = true;
-    button->half_transitions += 1;
-}
-
-void hold_button(ButtonState* button) {
-    button->ended_down = true;
-}
-
-void release_button(ButtonState* button) {
-    if (button->ended_down) button->half_transitions += 1;
-    button->ended_down = false;
+    headless_game_close(this);
 }
 
 std::vector<Entity*> find_entities(GameState* state, EntityKind kind) {

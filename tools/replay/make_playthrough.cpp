@@ -26,8 +26,8 @@
 #include "game/game_state.h"
 #include "platform/input_recording.h"
 #include "tools/replay/playthrough_route.h"
-#include "tools/scripted_play/key_script.h"
-#include "tools/scripted_play/recording_services.h"
+#include "tools/scripted_play/headless_game.h"
+#include "tools/scripted_play/stand_in_services.h"
 
 namespace {
 
@@ -41,19 +41,14 @@ struct Rng {
 };
 
 struct Session {
-    uint8_t* block;
-    GameState* state;
-    GameInput input;
-    PlatformServices services;
-    std::vector<RecordedFrame> frames;
+    HeadlessGame game;
+    std::vector<InputRecordingFrame> frames;
     bool ended;
 };
 
 void frame(Session* s, double dt, bool record) {
-    if (record) s->frames.push_back(RecordedFrame{dt, s->input});
-    bool go_on = game_update_and_render(reinterpret_cast<GameMemory*>(s->block), GAME_MEMORY_SIZE, dt,
-                                        &s->input, &s->services);
-    if (!go_on) s->ended = true;
+    if (record) s->frames.push_back(InputRecordingFrame{dt, s->game.input});
+    if (!run_frame(&s->game, dt)) s->ended = true;
 }
 
 // One try of the search: a few segments of keys, all at one dt.
@@ -66,7 +61,7 @@ struct Try {
 void play(Session* s, const Segment* parts, int count, double dt, bool record) {
     for (int p = 0; p < count; ++p) {
         for (int i = 0; i < parts[p].frames; ++i) {
-            hold_keys(&s->input, parts[p].keys);
+            hold_keys(&s->game.input, parts[p].keys);
             frame(s, dt, record);
         }
     }
@@ -152,12 +147,10 @@ int main(int argc, char** argv) {
     }
     const int exploration_rounds = argc > 2 ? atoi(argv[2]) : 6000;
     Session s{};
-    s.block = static_cast<uint8_t*>(calloc(1, GAME_MEMORY_SIZE));
-    if (!s.block) return 1;
-    s.state = reinterpret_cast<GameState*>(s.block);
-    s.services = recording_services_reset(s.state);
-    recording_settings().keep_commands = false;
-    recording_settings().hash_stream = false;
+    s.game = headless_game_open();
+    if (!s.game.block) return 1;
+    capture_settings().keep_commands = false;
+    capture_settings().hash_stream = false;
     Rng rng{argc > 3 ? strtoull(argv[3], nullptr, 0) : 7ull};
 
     // The title screen, then z.
@@ -175,25 +168,25 @@ int main(int argc, char** argv) {
     struct Line {
         std::vector<uint8_t> state;
         GameInput input;
-        std::vector<RecordedFrame> frames;
+        std::vector<InputRecordingFrame> frames;
         double score;
         int walker_hits;
         int tries;
     };
     const size_t state_bytes = sizeof(GameState);
     auto capture = [&](Line* line) {
-        line->state.assign(s.block, s.block + state_bytes);
-        line->input = s.input;
+        line->state.assign(s.game.block, s.game.block + state_bytes);
+        line->input = s.game.input;
         line->frames = s.frames;
     };
     auto restore = [&](const Line& line) {
-        memcpy(s.block, line.state.data(), state_bytes);
-        s.input = line.input;
+        memcpy(s.game.block, line.state.data(), state_bytes);
+        s.game.input = line.input;
         s.frames = line.frames;
     };
     auto walker_hurt = [&](int hearts_before) {
-        Entity* p = player_of(s.state);
-        return p->player.hearts < hearts_before && nearest_walker(s.state, p) < 3.0f;
+        Entity* p = player_of(s.game.state);
+        return p->player.hearts < hearts_before && nearest_walker(s.game.state, p) < 3.0f;
     };
     std::map<std::pair<int, int>, Line> archive;
     Line start{};
@@ -213,11 +206,11 @@ int main(int argc, char** argv) {
         pick->tries += 1;
         restore(*pick);
         for (int segment = 0; segment < 3 && !found_walker; ++segment) {
-            Entity* p = player_of(s.state);
+            Entity* p = player_of(s.game.state);
             int hearts = p->player.hearts;
             play_try(&s, random_try(&rng), true);
-            if (s.state->mode == GameMode_Dead) break;
-            p = player_of(s.state);
+            if (s.game.state->mode == GameMode_Dead) break;
+            p = player_of(s.game.state);
             if (walker_hurt(hearts)) {
                 capture(&hurt);
                 hurt.walker_hits = 1;
@@ -261,14 +254,14 @@ int main(int argc, char** argv) {
         for (const Line& line : beam) {
             for (int attempt = 0; attempt < 6; ++attempt) {
                 restore(line);
-                Entity* p = player_of(s.state);
+                Entity* p = player_of(s.game.state);
                 int hearts = p->player.hearts;
                 play_try(&s, random_try(&rng), true);
                 Line out;
                 capture(&out);
                 out.walker_hits = line.walker_hits + (walker_hurt(hearts) ? 1 : 0);
-                out.score = score(s.state, goal, hearts) + 50.0 * out.walker_hits;
-                if (s.state->mode == GameMode_Dead) out.score += 1e6;
+                out.score = score(s.game.state, goal, hearts) + 50.0 * out.walker_hits;
+                if (s.game.state->mode == GameMode_Dead) out.score += 1e6;
                 next.push_back(std::move(out));
             }
         }
@@ -276,12 +269,12 @@ int main(int argc, char** argv) {
         next.resize(std::min<size_t>(next.size(), 6));
         beam = std::move(next);
         restore(beam[0]);
-        Entity* p = player_of(s.state);
-        died = s.state->mode == GameMode_Dead;
+        Entity* p = player_of(s.game.state);
+        died = s.game.state->mode == GameMode_Dead;
         fprintf(stderr,
                 "round %3d goal %-6s frames %5zu player (%.2f, %.2f) hearts %d walker hits %d mode %d\n",
                 round, names[goal], s.frames.size(), p->body.x, p->body.y, p->player.hearts,
-                beam[0].walker_hits, s.state->mode);
+                beam[0].walker_hits, s.game.state->mode);
     }
     int walker_hits = beam[0].walker_hits;
     if (!died) {
@@ -293,13 +286,13 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 200; ++i) frame(&s, 1.0 / 60, true);
     const Segment walk_on{30, Key_Right};
     play(&s, &walk_on, 1, 1.0 / 60, true);
-    set_key(&s.input.key_f5, true);
+    set_key(&s.game.input.key_f5, true);
     frame(&s, 1.0 / 60, true);
-    set_key(&s.input.key_f5, false);
+    set_key(&s.game.input.key_f5, false);
     for (int i = 0; i < 10; ++i) frame(&s, 1.0 / 60, true);
-    set_key(&s.input.key_escape, true);
+    set_key(&s.game.input.key_escape, true);
     frame(&s, 1.0 / 60, true);
-    free(s.block);
+    headless_game_close(&s.game);
 
     // What the replay test asks of the recording, checked before it is written.
     const PlaythroughRoute route = follow_playthrough_route(s.frames);

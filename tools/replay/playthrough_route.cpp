@@ -4,21 +4,21 @@
 #include <cmath>
 
 #include "game/game_state.h"
-#include "tools/scripted_play/recording_services.h"
+#include "tools/scripted_play/headless_game.h"
+#include "tools/scripted_play/stand_in_services.h"
 
-PlaythroughRoute follow_playthrough_route(const std::vector<RecordedFrame>& frames) {
+PlaythroughRoute follow_playthrough_route(const std::vector<InputRecordingFrame>& frames) {
     PlaythroughRoute route{};
     route.player_throughout = true;
-    std::vector<uint8_t> block(GAME_MEMORY_SIZE, 0);
-    GameState* state = reinterpret_cast<GameState*>(block.data());
-    PlatformServices services = recording_services_reset(state);
-    recording_settings().keep_commands = false;
-    recording_settings().hash_stream = false;
+    HeadlessGame game = headless_game_open();
+    if (!game.block) return route;
+    const GameState* state = game.state;
+    capture_settings().keep_commands = false;
+    capture_settings().hash_stream = false;
     int last_hearts = 3;
-    for (const RecordedFrame& f : frames) {
-        GameInput input = f.input;
-        route.ended = !game_update_and_render(reinterpret_cast<GameMemory*>(block.data()), GAME_MEMORY_SIZE,
-                                              f.dt, &input, &services);
+    for (const InputRecordingFrame& f : frames) {
+        game.input = f.input;
+        route.ended = !run_frame(&game, f.dt);
         if (route.ended) break;
         const Entity* player = state->kind_lists[EntityKind_Player - 1];
         if (!player) {
@@ -43,6 +43,7 @@ PlaythroughRoute follow_playthrough_route(const std::vector<RecordedFrame>& fram
         }
         last_hearts = player->player.hearts;
     }
+    headless_game_close(&game);
     return route;
 }
 

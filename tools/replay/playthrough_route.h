@@ -25,6 +25,6 @@ struct PlaythroughRoute {
 
 constexpr float ROUTE_CLIMB_ROWS = 20.0f;
 
-PlaythroughRoute follow_playthrough_route(const std::vector<RecordedFrame>& frames);
+PlaythroughRoute follow_playthrough_route(const std::vector<InputRecordingFrame>& frames);
 // Every part of the route was there.
 bool route_complete(const PlaythroughRoute& route);

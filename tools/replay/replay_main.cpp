@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
             "usage: quillet_replay RECORDING [--repeat N] [--expect STATE_HASH COMMAND_HASH] [--route]\n");
         return 2;
     }
-    std::vector<RecordedFrame> frames;
+    std::vector<InputRecordingFrame> frames;
     char error[256];
     if (!read_recording(path, &frames, error, sizeof error)) {
         fprintf(stderr, "quillet_replay: %s\n", error);

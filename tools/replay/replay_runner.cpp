@@ -5,29 +5,26 @@
 
 #include "game/game_state.h"
 #include "game/state_hash.h"
-#include "tools/scripted_play/recording_services.h"
+#include "tools/scripted_play/headless_game.h"
+#include "tools/scripted_play/stand_in_services.h"
 
-ReplayResult replay_frames(const std::vector<RecordedFrame>& frames) {
-    uint8_t* block = static_cast<uint8_t*>(calloc(1, GAME_MEMORY_SIZE));
+ReplayResult replay_frames(const std::vector<InputRecordingFrame>& frames) {
+    HeadlessGame game = headless_game_open();
     ReplayResult result{};
-    if (!block) return result;
-    const GameState* state = reinterpret_cast<const GameState*>(block);
-    PlatformServices services = recording_services_reset(state);
-    recording_settings().keep_commands = false;
-    GameInput input;
-    for (const RecordedFrame& frame : frames) {
-        input = frame.input;
+    if (!game.block) return result;
+    capture_settings().keep_commands = false;
+    for (const InputRecordingFrame& frame : frames) {
+        game.input = frame.input;
         result.frames_run += 1;
-        if (!game_update_and_render(reinterpret_cast<GameMemory*>(block), GAME_MEMORY_SIZE, frame.dt, &input,
-                                    &services)) {
+        if (!run_frame(&game, frame.dt)) {
             result.ended_by_game = true;
             break;
         }
     }
-    result.state_hash = hash_game_state(state);
-    result.command_hash = recording().stream.value;
-    result.command_count = recording().command_count;
-    result.sound_count = recording().sounds_played.size();
-    free(block);
+    result.state_hash = hash_game_state(game.state);
+    result.command_hash = captured_calls().stream.value;
+    result.command_count = captured_calls().command_count;
+    result.sound_count = captured_calls().sounds_played.size();
+    headless_game_close(&game);
     return result;
 }

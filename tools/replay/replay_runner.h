@@ -2,7 +2,7 @@
 // two hashes that tell two runs apart.
 //
 // The replay gives the game the stand-in services
-// (tools/scripted_play/recording_services.h) with the command list off: draw
+// (tools/scripted_play/stand_in_services.h) with the command list off: draw
 // and play_sound fold into the stream hash, and the loaders hand out stand-in
 // assets, so a replay does not depend on data/. At the end the state hash
 // (game/state_hash.h) is taken of the final state. Both hashes fold field
@@ -29,4 +29,4 @@ struct ReplayResult {
 
 // Runs the frames from a fresh zeroed block; stops early when the game
 // returns false. The block is allocated and freed here.
-ReplayResult replay_frames(const std::vector<RecordedFrame>& frames);
+ReplayResult replay_frames(const std::vector<InputRecordingFrame>& frames);

@@ -97,12 +97,12 @@ TEST(AssetSetup, F5ReloadsRightAfterTheClearInEveryMode) {
         run_frame(&game, 0.0);
         game.state->mode = mode;
         if (mode == GameMode_Dead) game.state->mode_timer = 3.0f;
-        recording_clear();
+        capture_clear();
 
-        press_button(&game.input.key_f5);
+        set_key(&game.input.key_f5, true);
         run_frame(&game, 1.0 / 60.0);
 
-        const std::vector<DrawCommand>& commands = recording().commands;
+        const std::vector<DrawCommand>& commands = captured_calls().commands;
         ASSERT_GE(commands.size(), 6u);
         EXPECT_EQ(commands[0].kind, DrawCommandKind_Clear);
         for (int32_t i = 0; i < 5; ++i) {
@@ -111,8 +111,8 @@ TEST(AssetSetup, F5ReloadsRightAfterTheClearInEveryMode) {
         }
         EXPECT_EQ(commands[1].upload_image.image, &game.state->image_planet);
         EXPECT_EQ(commands[5].upload_image.image, &game.state->image_walker);
-        EXPECT_EQ(recording().images_loaded.size(), 5u);
-        EXPECT_EQ(recording().sounds_loaded,
+        EXPECT_EQ(captured_calls().images_loaded.size(), 5u);
+        EXPECT_EQ(captured_calls().sounds_loaded,
                   (std::vector<std::string>{"data/pickup_heart.wav", "data/jump.wav"}));
     }
 }

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "tools/scripted_play/recording_services.h"
+#include "tools/scripted_play/stand_in_services.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ void expect_same_bytes(const DrawCommand& expected, const DrawCommand& actual) {
 }
 
 TEST(DrawBuilders, EachBuilderSubmitsOneRecordWithOnlyItsFieldsSet) {
-    PlatformServices services = recording_services_reset();
+    PlatformServices services = stand_in_services_reset();
     const LoadedImage image{2, 2, nullptr};
     const float corners[8] = {1, 2, 3, 4, 5, 6, 7, 8};
 
@@ -47,7 +47,7 @@ TEST(DrawBuilders, EachBuilderSubmitsOneRecordWithOnlyItsFieldsSet) {
     upload.upload_image.slot = 3;
     const DrawCommand flush = zeroed(DrawCommandKind_Flush);
 
-    const std::vector<DrawCommand>& got = recording().commands;
+    const std::vector<DrawCommand>& got = captured_calls().commands;
     ASSERT_EQ(5u, got.size());
     expect_same_bytes(quad, got[0]);
     expect_same_bytes(capsule, got[1]);
@@ -57,7 +57,7 @@ TEST(DrawBuilders, EachBuilderSubmitsOneRecordWithOnlyItsFieldsSet) {
 }
 
 TEST(DrawBuilders, TexturedRectGivesCornersCounterClockwiseFromBottomLeft) {
-    PlatformServices services = recording_services_reset();
+    PlatformServices services = stand_in_services_reset();
     draw_textured_rect(&services, 1, 0.0f, 0.0f, 0.5f, 0.25f, 2.0f);
 
     DrawCommand expected = zeroed(DrawCommandKind_TexturedQuad);
@@ -66,8 +66,8 @@ TEST(DrawBuilders, TexturedRectGivesCornersCounterClockwiseFromBottomLeft) {
     expected.textured_quad.slot = 1;
     expected.textured_quad.time = 2.0f;
 
-    ASSERT_EQ(1u, recording().commands.size());
-    expect_same_bytes(expected, recording().commands[0]);
+    ASSERT_EQ(1u, captured_calls().commands.size());
+    expect_same_bytes(expected, captured_calls().commands[0]);
 }
 
 }  // namespace

@@ -56,12 +56,12 @@ std::vector<DrawCommand> capsules_with_radius(const std::vector<DrawCommand>& cm
 // What draw_glyph submits for these arguments, to compare a scene's strokes with.
 std::vector<DrawCommand> glyph_strokes(float x, float y, float w, float h, char c, float r, float g, float b,
                                        float radius) {
-    const std::vector<DrawCommand> saved = recording().commands;
-    recording_clear();
-    PlatformServices services = recording_services_reset();
+    const std::vector<DrawCommand> saved = captured_calls().commands;
+    capture_clear();
+    PlatformServices services = stand_in_services_reset();
     draw_glyph(&services, x, y, w, h, glyph_masks[static_cast<uint8_t>(c)], r, g, b, 1.0f, radius);
-    std::vector<DrawCommand> strokes = recording().commands;
-    recording().commands = saved;
+    std::vector<DrawCommand> strokes = captured_calls().commands;
+    captured_calls().commands = saved;
     return strokes;
 }
 
@@ -97,9 +97,9 @@ struct SceneTest : ::testing::Test {
 
     // One more frame without time passing; returns its commands.
     std::vector<DrawCommand> redraw(double dt = 0.0) {
-        recording_clear();
+        capture_clear();
         run_frame(&game, dt);
-        return recording().commands;
+        return captured_calls().commands;
     }
 
     Entity* place(EntityKind kind, float x, float y, float size) {
@@ -121,7 +121,7 @@ TEST(SceneStart, FirstFrameShowsTheBottomOfTheShaft) {
     GameFixture game;
     run_frame(&game, 0.0);
     const GameState* s = game.state;
-    const std::vector<DrawCommand> cmds = recording().commands;
+    const std::vector<DrawCommand> cmds = captured_calls().commands;
 
     EXPECT_EQ(8.0f, s->view_center_x);
     EXPECT_FLOAT_EQ(3.01f, s->view_center_y);
@@ -437,7 +437,7 @@ TEST_F(SceneTest, CountdownDigitStaysInsideTheTableForAnyTimer) {
 TEST(SceneFrames, FirstFrameUploadsClearsDrawsAndFlushesOnce) {
     GameFixture game;
     run_frame(&game, 0.0);
-    const std::vector<DrawCommand>& cmds = recording().commands;
+    const std::vector<DrawCommand>& cmds = captured_calls().commands;
     ASSERT_GT(cmds.size(), 7u);
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(DrawCommandKind_UploadImage, cmds[i].kind) << i;
@@ -455,10 +455,10 @@ TEST(SceneFrames, FirstFrameUploadsClearsDrawsAndFlushesOnce) {
 TEST(SceneFrames, EscapeFrameClearsAndDrawsNothingMore) {
     GameFixture game;
     start_playing(&game);
-    recording_clear();
-    press_button(&game.input.key_escape);
+    capture_clear();
+    set_key(&game.input.key_escape, true);
     EXPECT_FALSE(run_frame(&game, 1.0 / 60.0));
-    const std::vector<DrawCommand>& cmds = recording().commands;
+    const std::vector<DrawCommand>& cmds = captured_calls().commands;
     ASSERT_EQ(1u, cmds.size());
     EXPECT_EQ(DrawCommandKind_Clear, cmds[0].kind);
 }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/scripted_play/recording_services.h"
+#include "tools/scripted_play/stand_in_services.h"
 
 namespace {
 
@@ -18,9 +18,9 @@ struct Stroke {
 };
 
 std::vector<DrawCommand> record_text(const char* text, float x, float y, float w, float h) {
-    PlatformServices services = recording_services_reset();
+    PlatformServices services = stand_in_services_reset();
     draw_text(&services, text, x, y, w, h, 0.1f, 0.2f, 0.3f, 0.4f, 0.01f);
-    return recording().commands;
+    return captured_calls().commands;
 }
 
 bool same_bytes(const std::vector<DrawCommand>& a, const std::vector<DrawCommand>& b) {
@@ -57,13 +57,13 @@ TEST(StrokeFont, DigitsAndLettersThatShareAShapeDrawAlike) {
 // With w = 2 and h = 0.8 the grid points land on whole numbers, so the
 // strokes read back as grid columns and rows.
 TEST(StrokeFont, EveryStrokeOfTheFullMaskInBitOrder) {
-    PlatformServices services = recording_services_reset();
+    PlatformServices services = stand_in_services_reset();
     draw_glyph(&services, 0.0f, 0.0f, 2.0f, 0.8f, 0x0FFF, 0.1f, 0.2f, 0.3f, 0.4f, 0.05f);
     const Stroke expected[12] = {
         {0, 2, 2, 2}, {0, 2, 0, 1}, {2, 2, 2, 1}, {0, 1, 1, 1}, {1, 1, 2, 1}, {0, 1, 0, 0},
         {2, 1, 2, 0}, {0, 0, 2, 0}, {0, 2, 1, 1}, {2, 2, 1, 1}, {0, 0, 1, 1}, {2, 0, 1, 1},
     };
-    const auto& got = recording().commands;
+    const auto& got = captured_calls().commands;
     ASSERT_EQ(12u, got.size());
     for (int i = 0; i < 12; ++i) {
         SCOPED_TRACE(i);
@@ -79,9 +79,9 @@ TEST(StrokeFont, EveryStrokeOfTheFullMaskInBitOrder) {
         EXPECT_EQ(0.4f, got[i].capsule.color.a);
     }
 
-    recording_clear();
+    capture_clear();
     draw_glyph(&services, 0.0f, 0.0f, 2.0f, 0.8f, 0, 1, 1, 1, 1, 0.05f);
-    EXPECT_TRUE(recording().commands.empty());
+    EXPECT_TRUE(captured_calls().commands.empty());
 }
 
 TEST(StrokeFont, PenAdvancesOneAndAHalfCellWidths) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/dev/dev_frame.h"
+#include "tests/support/test_files.h"
 
 struct DevBench {
     std::string folder;
@@ -56,16 +57,6 @@ struct DevBench {
         times[1] = times[0];
         utimensat(AT_FDCWD, temporary.c_str(), times, 0);
         rename(temporary.c_str(), library.c_str());
-    }
-    static std::string read_file(const std::string& path) {
-        std::string bytes;
-        FILE* f = fopen(path.c_str(), "rb");
-        if (!f) return bytes;
-        char chunk[65536];
-        size_t n;
-        while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) bytes.append(chunk, n);
-        fclose(f);
-        return bytes;
     }
     void install(const std::string& path) { install_bytes(read_file(path)); }
 

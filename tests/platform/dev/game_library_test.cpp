@@ -80,7 +80,7 @@ TEST(Reload, AChangedLayoutRestartsTheWorldAndSaysWhy) {
 }
 
 TEST(Reload, ALibraryThatCannotLoadKeepsTheOldCodeRunning) {
-    const std::string whole = DevBench::read_file(variant("step10"));
+    const std::string whole = read_file(variant("step10"));
     ASSERT_GT(whole.size(), 4096u);
     struct Case {
         const char* what;
@@ -89,8 +89,7 @@ TEST(Reload, ALibraryThatCannotLoadKeepsTheOldCodeRunning) {
     } cases[] = {
         {"not a library", std::string(8192, 'q'), "invalid ELF header"},
         {"half written", whole.substr(0, whole.size() / 2), "not completely written"},
-        {"no exports", DevBench::read_file(variant("no_exports")),
-         "undefined symbol: quillet_game_exports_v1"},
+        {"no exports", read_file(variant("no_exports")), "undefined symbol: quillet_game_exports_v1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -154,7 +153,7 @@ TEST(Reload, AFileStillBeingWrittenIsLeftForALaterFrame) {
     EXPECT_EQ(state().last_step, 10);
 
     // Half a library, fresh: a linker stalled mid-write, not yet a failure.
-    const std::string whole = DevBench::read_file(variant("step1"));
+    const std::string whole = read_file(variant("step1"));
     bench.install_bytes(whole.substr(0, whole.size() / 2));
     date_now();
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(frame());

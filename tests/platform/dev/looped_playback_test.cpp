@@ -7,14 +7,14 @@
 
 #include "game/game_state.h"
 #include "tests/platform/dev/dev_test_support.h"
-#include "tools/scripted_play/recording_services.h"
+#include "tools/scripted_play/stand_in_services.h"
 
 namespace {
 
 struct LoopRig {
     DevBench bench;
     DevSession session{};
-    PlatformServices services = recording_services_reset();
+    PlatformServices services = stand_in_services_reset();
 
     LoopRig() {
         bench.install(REAL_GAME_LIBRARY);
@@ -73,7 +73,7 @@ TEST(LoopedPlayback, EveryPassOfTheLoopEndsOnTheSameBlock) {
     EXPECT_NE(rig.bench.log_lines().find("dev: looping 120 recorded frames"), std::string::npos)
         << rig.bench.log_lines();
     // The loop was kept in the input-recording format, beside the library.
-    std::vector<RecordedFrame> frames;
+    std::vector<InputRecordingFrame> frames;
     char error[256] = "";
     ASSERT_TRUE(read_recording((rig.bench.folder + "/loop.qrec").c_str(), &frames, error, sizeof error))
         << error;

@@ -11,7 +11,7 @@
 
 #include "game/game_state.h"
 #include "tests/platform/dev/dev_test_support.h"
-#include "tools/scripted_play/recording_services.h"
+#include "tools/scripted_play/stand_in_services.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ TEST(RealGameReload, PlayGoesOnFromTheSameSpotAndNothingPointsIntoTheOldCode) {
     bench.install(REAL_GAME_LIBRARY);
     ASSERT_TRUE(
         dev_session_open(&session, bench.library.c_str(), (bench.folder + "/loop.qrec").c_str(), bench.log));
-    PlatformServices services = recording_services_reset();
+    PlatformServices services = stand_in_services_reset();
     auto frame = [&](double dt) {
         return dev_frame(&session, bench.memory(), GAME_MEMORY_SIZE, dt, &bench.input, &services);
     };
@@ -63,7 +63,7 @@ TEST(RealGameReload, PlayGoesOnFromTheSameSpotAndNothingPointsIntoTheOldCode) {
     press(&bench.input.key_right);
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(frame(1.0 / 60));
     ASSERT_EQ(state->mode, GameMode_Playing);
-    ASSERT_FALSE(recording().sounds_played.empty());
+    ASSERT_FALSE(captured_calls().sounds_played.empty());
     const EntityBody player = state->entities[0].body;
     ASSERT_GT(player.x, 8.0f) << "the player walked right";
     ASSERT_GT(player.y, 1.03f) << "and is off the ground";
@@ -78,7 +78,7 @@ TEST(RealGameReload, PlayGoesOnFromTheSameSpotAndNothingPointsIntoTheOldCode) {
         for (const auto& s : segments)
             ASSERT_FALSE(words[i] >= s.first && words[i] < s.second)
                 << "block offset " << i * sizeof(uintptr_t) << " points into the game library";
-    for (const SoundClip* clip : recording().sounds_played) {
+    for (const SoundClip* clip : captured_calls().sounds_played) {
         EXPECT_GE(reinterpret_cast<const uint8_t*>(clip), bench.block);
         EXPECT_LT(reinterpret_cast<const uint8_t*>(clip), bench.block + sizeof(GameState));
     }

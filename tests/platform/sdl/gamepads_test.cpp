@@ -15,8 +15,8 @@
 
 namespace {
 
-const int LEFT = BUTTON_LEFT, RIGHT = BUTTON_RIGHT, UP = BUTTON_UP, DOWN = BUTTON_DOWN, Z = BUTTON_Z,
-          X = BUTTON_X, S = BUTTON_S, ESCAPE = BUTTON_ESCAPE;
+const int LEFT = GameButton_Left, RIGHT = GameButton_Right, UP = GameButton_Up, DOWN = GameButton_Down,
+          Z = GameButton_Z, X = GameButton_X, S = GameButton_S, ESCAPE = GameButton_Escape;
 
 struct Button {
     bool down;

@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+#include "tests/support/input_compare.h"
+
 namespace {
 
 struct Mapping {
@@ -29,28 +31,23 @@ const Mapping MAPPINGS[] = {
     {SDLK_F12, offsetof(GameInput, key_f12)},
 };
 
-// Field by field: the records have padding after each ended_down.
-bool same_buttons(const GameInput& a, const GameInput& b) {
-    const ButtonState* x = &a.key_left;
-    const ButtonState* y = &b.key_left;
-    for (int i = 0; i < NAMED_BUTTON_COUNT + FUNCTION_KEY_COUNT; ++i) {
-        if (x[i].ended_down != y[i].ended_down || x[i].half_transitions != y[i].half_transitions)
-            return false;
-    }
-    return true;
-}
-
 ButtonState* button_at(GameInput* input, size_t offset) {
     return reinterpret_cast<ButtonState*>(reinterpret_cast<unsigned char*>(input) + offset);
+}
+
+// One event the loop's way, for a keyboard alone: the keys are then the only
+// sources, each down exactly when its button is.
+void key_event(GameInput* input, uint32_t event_type, SDL_Keycode key_code) {
+    InputSources sources = {};
+    for (int i = 0; i < GAME_BUTTON_COUNT; ++i) sources.keys[i] = game_button(input, i)->ended_down;
+    key_event_to_sources(&sources, input, event_type, key_code);
 }
 
 TEST(Keyboard, EachOfTheTwentyOneKeyCodesDrivesItsOwnButtonOnly) {
     for (const Mapping& m : MAPPINGS) {
         SCOPED_TRACE(SDL_GetKeyName(m.key_code));
         GameInput input = {};
-        EXPECT_EQ(button_for_key_code(&input, m.key_code), button_at(&input, m.button_offset));
-
-        apply_key_event(&input, SDL_KEYDOWN, m.key_code);
+        key_event(&input, SDL_KEYDOWN, m.key_code);
         GameInput expected = {};
         button_at(&expected, m.button_offset)->ended_down = true;
         button_at(&expected, m.button_offset)->half_transitions = 1;
@@ -66,9 +63,8 @@ TEST(Keyboard, KeysOutsideTheTableChangeNoButton) {
     for (SDL_Keycode key_code : unmapped) {
         SCOPED_TRACE(key_code);
         GameInput input = {};
-        EXPECT_EQ(button_for_key_code(&input, key_code), nullptr);
-        apply_key_event(&input, SDL_KEYDOWN, key_code);
-        apply_key_event(&input, SDL_KEYUP, key_code);
+        key_event(&input, SDL_KEYDOWN, key_code);
+        key_event(&input, SDL_KEYUP, key_code);
         GameInput untouched = {};
         EXPECT_TRUE(same_buttons(input, untouched));
     }
@@ -95,7 +91,7 @@ TEST(Keyboard, CountGrowsOnlyOnRealChangesOfState) {
     for (const Sequence& s : sequences) {
         SCOPED_TRACE(s.name);
         GameInput input = {};
-        for (uint32_t type : s.events) apply_key_event(&input, type, SDLK_x);
+        for (uint32_t type : s.events) key_event(&input, type, SDLK_x);
         EXPECT_EQ(input.key_x.ended_down, s.ended_down);
         EXPECT_EQ(input.key_x.half_transitions, s.half_transitions);
     }
@@ -103,38 +99,45 @@ TEST(Keyboard, CountGrowsOnlyOnRealChangesOfState) {
 
 TEST(Keyboard, CountsKeepGrowingUntilSomeoneResetsThem) {
     GameInput input = {};
-    apply_key_event(&input, SDL_KEYDOWN, SDLK_LEFT);
-    apply_key_event(&input, SDL_KEYUP, SDLK_LEFT);
-    apply_key_event(&input, SDL_KEYDOWN, SDLK_LEFT);
+    key_event(&input, SDL_KEYDOWN, SDLK_LEFT);
+    key_event(&input, SDL_KEYUP, SDLK_LEFT);
+    key_event(&input, SDL_KEYDOWN, SDLK_LEFT);
     EXPECT_EQ(input.key_left.half_transitions, 3);
     input.key_left.half_transitions = 0;  // as the game does after a step
-    apply_key_event(&input, SDL_KEYDOWN, SDLK_LEFT);
+    key_event(&input, SDL_KEYDOWN, SDLK_LEFT);
     EXPECT_TRUE(input.key_left.ended_down);
     EXPECT_EQ(input.key_left.half_transitions, 0);
-    apply_key_event(&input, SDL_KEYUP, SDLK_LEFT);
+    key_event(&input, SDL_KEYUP, SDLK_LEFT);
     EXPECT_FALSE(input.key_left.ended_down);
     EXPECT_EQ(input.key_left.half_transitions, 1);
 }
 
-// The loop feeds keys through the sources so that pads can share buttons;
-// for a keyboard alone that must be the very same rule.
-TEST(Keyboard, KeysThroughTheSourcesBehaveExactlyAsKeysAlone) {
+// The rule stated plainly: a mapped key's down or up changes its button only
+// when the state really changes, and then adds one to the count.
+TEST(Keyboard, KeysThroughTheSourcesFollowTheKeyboardRule) {
     std::mt19937 random(13);
-    GameInput alone = {}, through_sources = {};
+    GameInput expected = {}, through_sources = {};
     InputSources sources = {};
     for (int event = 0; event < 20000; ++event) {
         // Mostly mapped keys, sometimes another code or event type.
         uint32_t type = random() % 16 == 0 ? SDL_TEXTINPUT : random() % 2 ? SDL_KEYDOWN : SDL_KEYUP;
         SDL_Keycode key_code = random() % 10 == 0 ? SDLK_SPACE : MAPPINGS[random() % 21].key_code;
-        apply_key_event(&alone, type, key_code);
+        ButtonState* button = nullptr;
+        for (const Mapping& m : MAPPINGS)
+            if (m.key_code == key_code) button = button_at(&expected, m.button_offset);
+        bool down = type == SDL_KEYDOWN;
+        if (button && (down || type == SDL_KEYUP) && button->ended_down != down) {
+            button->ended_down = down;
+            button->half_transitions += 1;
+        }
         key_event_to_sources(&sources, &through_sources, type, key_code);
         if (random() % 8 == 0) {  // the game's reset after a step
             for (int i = 0; i < GAME_BUTTON_COUNT; ++i) {
-                game_button(&alone, i)->half_transitions = 0;
+                game_button(&expected, i)->half_transitions = 0;
                 game_button(&through_sources, i)->half_transitions = 0;
             }
         }
-        ASSERT_TRUE(same_buttons(alone, through_sources)) << "after event " << event;
+        ASSERT_TRUE(same_buttons(expected, through_sources)) << "after event " << event;
     }
 }
 

@@ -20,6 +20,7 @@
 #include "platform/image_loading.h"
 #include "renderer/renderer.h"
 #include "tests/support/display/sdl_x11_window.h"
+#include "tests/support/input_compare.h"
 
 namespace {
 
@@ -270,17 +271,6 @@ TEST_F(MainLoop, F11DownAndUpWithinOneDrainDoesNotToggleAndIsNotConsumed) {
     f11_frames.clear();
     EXPECT_EQ(run_platform(tap_f11_within_one_drain), 0);
     EXPECT_EQ(f11_frames, (std::vector<F11Frame>{{false, false, 0}, {false, false, 2}, {false, false, 2}}));
-}
-
-// Field by field: the records have padding after each ended_down.
-bool same_buttons(const GameInput& a, const GameInput& b) {
-    const ButtonState* x = &a.key_left;
-    const ButtonState* y = &b.key_left;
-    for (int i = 0; i < NAMED_BUTTON_COUNT + FUNCTION_KEY_COUNT; ++i) {
-        if (x[i].ended_down != y[i].ended_down || x[i].half_transitions != y[i].half_transitions)
-            return false;
-    }
-    return true;
 }
 
 // The buttons that are not up with a zero count, as "index down/count".

@@ -1,5 +1,5 @@
-// The stand-in platform: a PlatformServices table that records instead of
-// acting, for running the game in-process without a window or a sound card
+// The stand-in platform: a PlatformServices table that captures the game's
+// calls instead of acting on them, for running the game in-process without a window or a sound card
 // (the tests, the benchmarks and the replay tools).
 //
 // draw copies every command into a list and folds it into the stream hash
@@ -10,8 +10,9 @@
 // loaders into the table it gets.
 //
 // Not a platform: nothing is drawn or heard. The table has no context
-// pointer, so there is one recorder per process; recording_services_reset()
-// starts a fresh recording.
+// pointer, so there is one capture per process; stand_in_services_reset()
+// starts a fresh one. (The .qrec input files are another thing: the keys and
+// dt of each frame, see the input-recording format.)
 #pragma once
 
 #include <cstdint>
@@ -23,7 +24,7 @@
 #include "platform/game_platform.h"
 #include "renderer/draw_command.h"
 
-struct Recording {
+struct CapturedCalls {
     std::vector<DrawCommand> commands;  // when keep_commands
     std::vector<const SoundClip*> sounds_played;
     std::vector<std::string> images_loaded;
@@ -32,20 +33,20 @@ struct Recording {
     ValueHash stream;        // when hash_stream: commands and sound requests
 };
 
-struct RecordingSettings {
+struct CaptureSettings {
     bool keep_commands;
     bool hash_stream;
     const GameState* state;  // names the images and sounds in the hash; may be null
 };
 
-// Clears the recording, frees the stand-in assets, sets the settings (both
-// halves on) and returns the table whose four slots record into it.
-PlatformServices recording_services_reset(const GameState* state = nullptr);
-Recording& recording();
-RecordingSettings& recording_settings();
-// Forgets what was recorded so far but keeps the settings and the stand-in
+// Clears the capture, frees the stand-in assets, sets the settings (both
+// halves on) and returns the table whose four slots capture into it.
+PlatformServices stand_in_services_reset(const GameState* state = nullptr);
+CapturedCalls& captured_calls();
+CaptureSettings& capture_settings();
+// Forgets what was captured so far but keeps the settings and the stand-in
 // assets alive.
-void recording_clear();
+void capture_clear();
 
 // Commands of one kind, in submission order.
-std::vector<DrawCommand> recorded_of_kind(DrawCommandKind kind);
+std::vector<DrawCommand> captured_of_kind(DrawCommandKind kind);

@@ -1,1 +1,0 @@
-// Anchors the support libraries so that they build before any fixture exists.
