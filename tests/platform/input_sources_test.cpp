@@ -241,12 +241,12 @@ TEST(InputSources, TouchControlsDriveTheirButtonsBesideKeysAndPads) {
     // the touch while A still holds is no release.
     Inputs in;
     set_key_source(&in.sources, &in.input, Z, true);
-    set_pad_button(&in.sources, &in.input, 0, PAD_SOUTH, true);
+    set_pad_button(&in.sources, &in.input, 0, PadButton_South, true);
     set_touch_control(&in.sources, &in.input, TouchControl_Jump, true);
     set_key_source(&in.sources, &in.input, Z, false);
     set_touch_control(&in.sources, &in.input, TouchControl_Jump, false);
     expect_button(in, Z, true, 1);
-    set_pad_button(&in.sources, &in.input, 0, PAD_SOUTH, false);
+    set_pad_button(&in.sources, &in.input, 0, PadButton_South, false);
     expect_button(in, Z, false, 2);
 
     // Unknown controls change nothing; releasing all lets go of every touch
