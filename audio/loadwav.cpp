@@ -126,3 +126,8 @@ SoundClip load_sound(const char* path) {
     fprintf(stderr, "Failed to load audio: '%s'\n", path);
     return SoundClip{0, nullptr};
 }
+
+void free_sound(SoundClip clip) {
+    if (!clip.samples) return;
+    free(reinterpret_cast<uint8_t*>(clip.samples) - sizeof(WavHeader));
+}

@@ -50,3 +50,6 @@ constexpr size_t MAX_WAV_FILE_BYTES = size_t{64} * 1024 * 1024;
 WavHeader* load_wav(FILE* file);
 // Service slot 3: the samples of an accepted file, or the empty clip.
 SoundClip load_sound(const char* path);
+// Returns the block behind a clip that load_sound gave; the empty clip is
+// nothing to return. No voice may still play it (mixer_plays_samples).
+void free_sound(SoundClip clip);

@@ -86,3 +86,13 @@ void mix_audio(void* userdata, uint8_t* stream, int len) {
         if (ends[v]) mixer::voices[v].clip.store(nullptr, std::memory_order_release);
     }
 }
+
+bool mixer_plays_samples(const int16_t* samples) {
+    // Only play_sound writes a voice's samples, on this thread, so reading
+    // them needs no ordering; the acquire load of the clip pairs with the
+    // mixer's release of the voice after its last read of the buffer.
+    for (const MixerVoice& voice : mixer::voices) {
+        if (voice.clip.load(std::memory_order_acquire) != nullptr && voice.samples == samples) return true;
+    }
+    return false;
+}

@@ -26,3 +26,7 @@ void play_sound(const SoundClip* clip);
 // SDL's audio callback, and the browser's buffer filler: len bytes of
 // interleaved stereo int16.
 void mix_audio(void* userdata, uint8_t* stream, int len);
+// Main thread: whether a voice still plays from this sample buffer. False
+// means the audio thread is done with it for good (its hand-back of the voice
+// came before this look), unless play_sound starts it again.
+bool mixer_plays_samples(const int16_t* samples);

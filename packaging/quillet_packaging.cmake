@@ -90,6 +90,14 @@ add_custom_target(quillet_packaging_files ALL DEPENDS ${QUILLET_PACKAGING_OUTPUT
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                                 WORLD_READ WORLD_EXECUTE)
 install(TARGETS quillet RUNTIME DESTINATION ${QUILLET_PROGRAM_DIR})
+# The installed game is stripped, whichever way it is installed (make
+# install, cmake --install, the package); the build tree keeps its symbols
+# for developers.
+install(CODE "set(program \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${QUILLET_PROGRAM_DIR}/quillet\")
+  execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-all \"\${program}\" RESULT_VARIABLE stripped)
+  if(NOT stripped EQUAL 0)
+    message(FATAL_ERROR \"could not strip \${program}\")
+  endif()")
 install(PROGRAMS ${PACKAGING_OUT}/quillet DESTINATION ${QUILLET_BIN_DIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data DESTINATION ${QUILLET_DATA_PARENT_DIR} FILE_PERMISSIONS OWNER_READ
                                                                                   OWNER_WRITE GROUP_READ WORLD_READ)

@@ -24,6 +24,8 @@ constexpr uint64_t MAX_IMAGE_PIXELS = 16ull * 1024 * 1024;
 // is 128 MiB; a file twice that holds nothing we could show.
 constexpr uint64_t MAX_IMAGE_FILE_BYTES = 256ull * 1024 * 1024;
 
+const uint8_t PNG_SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
 struct FileBytes {
     uint8_t* bytes;
     size_t size;
@@ -90,8 +92,7 @@ uint32_t big_endian_u32(const uint8_t* b) {
 // writes an empty first IDAT. Files that are not PNG are left to the decoder,
 // whose reason names them.
 const char* chunk_list_fault(const uint8_t* bytes, size_t size) {
-    static const uint8_t SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (size < 8 || memcmp(bytes, SIGNATURE, 8) != 0) return nullptr;
+    if (size < 8 || memcmp(bytes, PNG_SIGNATURE, 8) != 0) return nullptr;
     bool seen_image_data = false;
     for (size_t at = 8; at + 8 <= size;) {
         uint32_t length = big_endian_u32(bytes + at);
@@ -108,6 +109,25 @@ const char* chunk_list_fault(const uint8_t* bytes, size_t size) {
         at += 12 + static_cast<size_t>(length);
     }
     return nullptr;
+}
+
+// True when the last chunk the list reaches runs past the end of the file.
+bool ends_inside_a_chunk(const uint8_t* bytes, size_t size) {
+    size_t at = 8;
+    while (at + 8 <= size) at += 12 + static_cast<size_t>(big_endian_u32(bytes + at));
+    return at != size;
+}
+
+// Why the decoder failed. Of a file cut short it would name the chunk type it
+// read from past the end, zeros printed as an empty or clipped text ("",
+// "IDA"), so that case is told first; some failures set no text at all.
+const char* decoder_failure(const uint8_t* bytes, size_t size) {
+    if (size >= 8 && memcmp(bytes, PNG_SIGNATURE, 8) == 0 && ends_inside_a_chunk(bytes, size))
+        return "file cut short";
+    const char* reason = stbi_failure_reason();
+    bool printable = reason && reason[0];
+    for (const char* c = reason; printable && *c; ++c) printable = *c >= ' ' && *c <= '~';
+    return printable ? reason : "damaged PNG data";
 }
 
 }  // namespace
@@ -130,8 +150,7 @@ LoadedImage load_image(const char* path) {
     }
     if (!fault) {
         pixels = stbi_load_from_memory(file.bytes, length, &width, &height, &channels, 4);
-        // Some of the decoder's failures set no reason at all.
-        if (!pixels) fault = stbi_failure_reason() ? stbi_failure_reason() : "damaged PNG data";
+        if (!pixels) fault = decoder_failure(file.bytes, file.size);
     }
     free(file.bytes);
     if (!pixels) return report_failure(path, fault);
@@ -159,4 +178,9 @@ LoadedImage make_fallback_image() {
         }
     }
     return LoadedImage{SIDE, SIDE, pixels};
+}
+
+void free_image(LoadedImage image) {
+    // stb_image allocates with malloc, as the fallback does.
+    free(image.pixels);
 }

@@ -5,7 +5,7 @@
 // It never fails from the caller's side: every failure prints
 // "Failed to load image: '<path>'" and a "   reason: " line on standard error
 // and returns a fresh fallback picture. It never frees what it returns and
-// does not cache, so every call allocates anew.
+// does not cache, so every call allocates anew (free_image returns it).
 //
 // A file is opened once and only if it is a regular file (a FIFO would block
 // the start, a directory or a device has no picture), read whole into memory,
@@ -21,3 +21,5 @@
 
 LoadedImage load_image(const char* path);
 LoadedImage make_fallback_image();
+// Returns the pixels of an image either of the two gave.
+void free_image(LoadedImage image);

@@ -35,15 +35,20 @@ bool pad_holds(const PadSources* pad, int index) {
     return index == GameButton_Escape && pad->buttons[PadButton_Back] && pad->buttons[PadButton_Start];
 }
 
-// The keyboard's rule, applied to the combined state.
-void fold(const InputSources* sources, GameInput* input, int index) {
+// The keyboard's rule, applied to the combined state, except that a release
+// waits while no frame has seen its press.
+void fold(InputSources* sources, GameInput* input, int index) {
     if (index < 0 || index >= GAME_BUTTON_COUNT) return;
     bool down = sources_hold(sources, index);
     ButtonState* button = game_button(input, index);
-    if (button->ended_down != down) {
-        button->ended_down = down;
-        button->half_transitions += 1;
+    if (button->ended_down == down) return;
+    if (down) {
+        sources->unseen_press[index] = true;
+    } else if (sources->unseen_press[index]) {
+        return;
     }
+    button->ended_down = down;
+    button->half_transitions += 1;
 }
 
 bool valid_slot(int slot) {
@@ -124,4 +129,12 @@ void set_touch_control(InputSources* sources, GameInput* input, int control, boo
 
 void release_touch_controls(InputSources* sources, GameInput* input) {
     for (int c = 0; c < TouchControl_Count; ++c) set_touch_control(sources, input, c, false);
+}
+
+void input_frame_ran(InputSources* sources, GameInput* input) {
+    for (int index = 0; index < GAME_BUTTON_COUNT; ++index) {
+        if (!sources->unseen_press[index]) continue;
+        sources->unseen_press[index] = false;
+        fold(sources, input, index);
+    }
 }

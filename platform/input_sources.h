@@ -12,6 +12,12 @@
 // Up, Down, Jump on z, Anchor on x, Reel on s): the page decides which
 // controls the fingers hold, this only folds them in beside keys and pads.
 //
+// No press is lost: when a button goes down and back up before any frame
+// has seen it down (a quick tap between two slow frames), its release is held
+// back until input_frame_ran says one frame has run with the button down.
+// The game's rules see an ordinary press; a press between two frames that
+// see nothing of it is what the keyboard rule alone would lose.
+//
 // Pads (gamepad columns of the README's controls table):
 //   D-pad and left stick  -> Left, Right, Up, Down
 //   A / south             -> z        X / west, B / east -> x
@@ -101,6 +107,8 @@ struct InputSources {
     bool keys[GAME_BUTTON_COUNT];
     PadSources pads[PAD_SLOT_COUNT];
     bool touch[TouchControl_Count];
+    // Down since the last frame ran: a release now waits for that frame.
+    bool unseen_press[GAME_BUTTON_COUNT];
 };
 
 // One pad as a poller reads it in one go (the browser, or a pad just opened).
@@ -129,3 +137,6 @@ void release_pad(InputSources* sources, GameInput* input, int slot);
 void set_touch_control(InputSources* sources, GameInput* input, int control, bool down);
 // Every touch control let go at once (a cancelled touch, a lost focus).
 void release_touch_controls(InputSources* sources, GameInput* input);
+// After each call of the game's frame: every press has now been seen, and a
+// release held back for it comes through.
+void input_frame_ran(InputSources* sources, GameInput* input);

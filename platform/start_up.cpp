@@ -5,10 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "audio/loadwav.h"
 #include "audio/mixer.h"
+#include "platform/asset_services.h"
 #include "platform/clock.h"
-#include "platform/image_loading.h"
 #include "renderer/renderer.h"
 
 namespace {
@@ -47,7 +46,7 @@ bool start_up(PlatformCore* core, const StartUpSteps* steps) {
     core->game_memory = static_cast<GameMemory*>(calloc(1, GAME_MEMORY_SIZE));
     if (!core->game_memory)
         return start_up_failed(steps, {"game memory", "out of memory for 33554432 bytes"});
-    core->services = PlatformServices{renderer_draw, play_sound, load_image, load_sound};
+    core->services = PlatformServices{renderer_draw, play_sound, serve_image, serve_sound};
     core->previous_time = get_seconds() - 0.016666666666666666;
     return true;
 }

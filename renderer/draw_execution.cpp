@@ -23,7 +23,7 @@ constexpr GLfloat LINEAR_FILTER_AS_FLOAT = static_cast<GLfloat>(GL_LINEAR);
 }  // namespace
 
 void use_program(uint8_t id) {
-    RendererState* state = g_renderer_state;
+    RendererState* state = renderer_current_state;
     if (id == state->current_program) return;
     if (!state->programs[id].valid) {
         puts("cannot bind uninitialized program");
@@ -49,7 +49,7 @@ void use_program(uint8_t id) {
 }
 
 void bind_texture(uint32_t name) {
-    RendererState* state = g_renderer_state;
+    RendererState* state = renderer_current_state;
     if (name != state->bound_texture) {
         // Pending quads were meant for the texture bound now.
         flush_quad_batch();
@@ -59,7 +59,7 @@ void bind_texture(uint32_t name) {
 }
 
 void flush_quad_batch() {
-    RendererState* state = g_renderer_state;
+    RendererState* state = renderer_current_state;
     if (state->batch_count == 0) return;
     use_program(TexturedProgram);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(state->batch_count) * VERTEX_STRIDE,
@@ -92,7 +92,7 @@ void execute_clear(const DrawClearPayload* clear) {
 
 void execute_upload_image(const DrawUploadImagePayload* upload) {
     if (upload->image == nullptr || !slot_in_range(upload->slot)) return;
-    RendererState* state = g_renderer_state;
+    RendererState* state = renderer_current_state;
     const LoadedImage* image = upload->image;
 
     // Quads pending for this same texture are drawn later with the new image.
@@ -112,7 +112,7 @@ void execute_upload_image(const DrawUploadImagePayload* upload) {
 // LineStrip and Lines. GL_LINES drops an odd last vertex by itself.
 void execute_lines(const DrawLinesPayload* lines, GLenum mode) {
     if (lines->vertex_count < 0 || (lines->vertex_count > 0 && lines->vertices == nullptr)) return;
-    RendererState* state = g_renderer_state;
+    RendererState* state = renderer_current_state;
     GLsizei count = lines->vertex_count;
     GLsizeiptr size = static_cast<GLsizeiptr>(count) * 8;
 
@@ -145,7 +145,7 @@ void execute_lines(const DrawLinesPayload* lines, GLenum mode) {
 // A quad reaching one radius beyond each end point and to each side, shaded
 // in units of the line's thickness so the fragment text can round the caps.
 void execute_capsule(const DrawCapsulePayload* capsule) {
-    RendererState* state = g_renderer_state;
+    RendererState* state = renderer_current_state;
     use_program(CapsuleProgram);
     GLuint program = state->programs[CapsuleProgram].program;
 
@@ -201,7 +201,7 @@ void execute_capsule(const DrawCapsulePayload* capsule) {
 
 void execute_textured_quad(const DrawTexturedQuadPayload* quad) {
     if (!slot_in_range(quad->slot)) return;
-    RendererState* state = g_renderer_state;
+    RendererState* state = renderer_current_state;
     use_program(TexturedProgram);
     bind_texture(state->textures[quad->slot]);
     if (state->batch_count + 6 > MAX_BATCH_VERTICES) flush_quad_batch();
@@ -251,7 +251,7 @@ void execute_draw_command(const DrawCommand* command) {
 
 void renderer_draw(const DrawCommand* commands, int32_t count) {
     // Before the first renderer_init there is no state and no context.
-    if (g_renderer_state == nullptr || commands == nullptr) return;
+    if (renderer_current_state == nullptr || commands == nullptr) return;
     for (int32_t i = 0; i < count; i++) {
         execute_draw_command(&commands[i]);
     }

@@ -12,7 +12,7 @@
 static_assert(std::is_same<GLuint, uint32_t>::value, "GL names are stored as uint32_t");
 static_assert(std::is_same<GLint, int32_t>::value, "GL locations are stored as int32_t");
 
-RendererState* g_renderer_state = nullptr;
+RendererState* renderer_current_state = nullptr;
 
 namespace {
 
@@ -69,8 +69,8 @@ ViewportRect fit_viewport(int32_t width, int32_t height) {
 }  // namespace
 
 void renderer_init(void* block, int32_t width, int32_t height) {
-    g_renderer_state = static_cast<RendererState*>(block);
-    RendererState* state = g_renderer_state;
+    renderer_current_state = static_cast<RendererState*>(block);
+    RendererState* state = renderer_current_state;
 
     if (!state->initialised) {
         load_gl_entry_points();
@@ -93,9 +93,9 @@ void renderer_init(void* block, int32_t width, int32_t height) {
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     check_gl_error(__LINE__);
 
-    create_program(FlatProgram, FLAT_VERTEX_TEXT, FLAT_FRAGMENT_TEXT);
-    create_program(CapsuleProgram, TEXTURED_VERTEX_TEXT, CAPSULE_FRAGMENT_TEXT);
-    create_program(TexturedProgram, TEXTURED_VERTEX_TEXT, TEXTURED_FRAGMENT_TEXT);
+    create_program(FlatProgram, SHADER_FLAT_VERTEX_TEXT, SHADER_FLAT_FRAGMENT_TEXT);
+    create_program(CapsuleProgram, SHADER_TEXTURED_VERTEX_TEXT, SHADER_CAPSULE_FRAGMENT_TEXT);
+    create_program(TexturedProgram, SHADER_TEXTURED_VERTEX_TEXT, SHADER_TEXTURED_FRAGMENT_TEXT);
 
     GLuint textured = state->programs[TexturedProgram].program;
     state->position_location = glGetAttribLocation(textured, "a_position");

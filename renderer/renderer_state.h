@@ -2,7 +2,7 @@
 // hands to renderer_init, and the records it is made of.
 //
 // There is exactly one RendererState per process, found through
-// g_renderer_state, which every renderer_init call points at its block. The
+// renderer_current_state, which every renderer_init call points at its block. The
 // state holds GL object names and the pending quad batch; it never owns heap
 // memory and is never freed (the GL objects go with the context).
 #pragma once
@@ -61,4 +61,4 @@ static_assert(offsetof(RendererState, batch_vertices) == 672, "RendererState lay
 static_assert(sizeof(RendererState) == 17056, "RendererState size");
 
 // Set by every renderer_init; null until the first.
-extern RendererState* g_renderer_state;
+extern RendererState* renderer_current_state;

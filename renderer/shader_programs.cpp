@@ -8,7 +8,7 @@
 #include "renderer/renderer_state.h"
 
 // clang-format off
-const char* const FLAT_VERTEX_TEXT =
+const char* const SHADER_FLAT_VERTEX_TEXT =
     "\n"
     "\t#ifdef GL_ES\n"
     "\tprecision mediump float;\n"
@@ -19,7 +19,7 @@ const char* const FLAT_VERTEX_TEXT =
     "\t    gl_Position = a_position * vec4(1.0, 16.0/ 9.0, 1.0, 1.0);\n"
     "\t}\n";
 
-const char* const FLAT_FRAGMENT_TEXT =
+const char* const SHADER_FLAT_FRAGMENT_TEXT =
     "\n"
     "\t#ifdef GL_ES\n"
     "\tprecision mediump float;\n"
@@ -30,7 +30,7 @@ const char* const FLAT_FRAGMENT_TEXT =
     "\t    gl_FragColor = u_color;\n"
     "\t}\n";
 
-const char* const TEXTURED_VERTEX_TEXT =
+const char* const SHADER_TEXTURED_VERTEX_TEXT =
     "\n"
     "\t#ifdef GL_ES\n"
     "\tprecision mediump float;\n"
@@ -46,7 +46,7 @@ const char* const TEXTURED_VERTEX_TEXT =
 
 // Coverage falls from 1.5 on the centre line to 0 at half a thickness from it
 // (or from a cap's centre); the framebuffer clamps it to 0..1.
-const char* const CAPSULE_FRAGMENT_TEXT =
+const char* const SHADER_CAPSULE_FRAGMENT_TEXT =
     " \n"
     "\t#ifdef GL_ES\n"
     "\tprecision mediump float;\n"
@@ -71,7 +71,7 @@ const char* const CAPSULE_FRAGMENT_TEXT =
 
 // Images are straight alpha; premultiply here so one blend mode serves all.
 // u_time is declared for effects that never came; it may be optimised away.
-const char* const TEXTURED_FRAGMENT_TEXT =
+const char* const SHADER_TEXTURED_FRAGMENT_TEXT =
     " \n"
     "\t#ifdef GL_ES\n"
     "\tprecision mediump float;\n"
@@ -123,7 +123,7 @@ void delete_unused(GLuint program, GLuint vertex_shader, GLuint fragment_shader)
 }  // namespace
 
 void create_program(uint8_t id, const char* vertex_text, const char* fragment_text) {
-    RendererState* state = g_renderer_state;
+    RendererState* state = renderer_current_state;
 
     GLuint program = glCreateProgram();
     check_gl_error(__LINE__);

@@ -13,12 +13,12 @@
 
 #include <cstdint>
 
-extern const char* const FLAT_VERTEX_TEXT;
-extern const char* const FLAT_FRAGMENT_TEXT;
+extern const char* const SHADER_FLAT_VERTEX_TEXT;
+extern const char* const SHADER_FLAT_FRAGMENT_TEXT;
 // Shared by the capsule and the textured program, each built from its own copy.
-extern const char* const TEXTURED_VERTEX_TEXT;
-extern const char* const CAPSULE_FRAGMENT_TEXT;
-extern const char* const TEXTURED_FRAGMENT_TEXT;
+extern const char* const SHADER_TEXTURED_VERTEX_TEXT;
+extern const char* const SHADER_CAPSULE_FRAGMENT_TEXT;
+extern const char* const SHADER_TEXTURED_FRAGMENT_TEXT;
 
 // Compiles and links program id (1 to 3) into the table of the current
 // renderer state. On a compile or link failure it prints the build log and

@@ -13,6 +13,14 @@
 #                               minutes; skipped when valgrind is missing)
 #   CALLGRIND_FRAMES (default 4) frames of each side and scene counted
 #
+# A bench needs a quiet machine. The load average is read before and after
+# each section; a section measured at more than 1.0 per core is marked "not
+# valid" in the table instead of giving figures, and bench/RESULTS.md is
+# rewritten (its table and the line that dates it) only when every section
+# was valid. Counts that do not depend on the load (instructions, page faults
+# per frame, draw calls) are printed whatever the load.
+#   BENCH_MAX_LOAD_PER_CORE (default 1.0)  the limit
+#
 # On a shared machine the wall clock is noisy, so the in-process figures are
 # the CPU time of the work (all threads for rendering, where llvmpipe draws on
 # worker threads); the wall-clock figures are printed beside them.
@@ -27,13 +35,23 @@ OUT=$(mktemp -d)
 trap 'rm -rf "$OUT"' EXIT
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
+MAX_LOAD_PER_CORE=${BENCH_MAX_LOAD_PER_CORE:-1.0}
+CORES=$(nproc)
+# The one-minute load average before and after a section, for the table.
+load_now() { cut -d' ' -f1 /proc/loadavg; }
+section_start() { SECTION_LOAD=$(load_now); }
+section_end() { echo "load $1 $SECTION_LOAD $(load_now)" | tee -a "$OUT/load.txt"; }
+: > "$OUT/load.txt"
+
 echo "== Machine"
-date -u '+%Y-%m-%d %H:%M UTC'
-echo "cores: $(nproc); $(lscpu | sed -n 's/^Model name: *//p')"
-echo "Mesa: $(dpkg-query -W -f='${Version}' libgl1-mesa-dri 2>/dev/null || echo unknown); SDL $(pkg-config --modversion sdl2)"
+MEASURED_AT=$(date -u '+%Y-%m-%d %H:%M UTC')
+echo "$MEASURED_AT"
+MACHINE="$CORES cores of $(lscpu | sed -n 's/^Model name: *//p'); Mesa $(dpkg-query -W -f='${Version}' libgl1-mesa-dri 2>/dev/null || echo unknown); SDL $(pkg-config --modversion sdl2)"
+echo "$MACHINE"
 echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 echo "== 1. Start-up to the first presented frame ($STARTUP_RUNS runs each, alternating)"
+section_start
 "$BENCH/quillet_bench_startup" "$STARTUP_RUNS" "$PWD/$BENCH/libquillet_first_swap_probe.so" \
   "$PWD/$BUILD/quillet" "$PWD/$BENCH/quillet_bench_floor_window" | tee "$OUT/startup.txt"
 # Where the time goes, one run each: what the game does beyond the floor.
@@ -41,23 +59,34 @@ for program in "$BUILD/quillet" "$BENCH/quillet_bench_floor_window"; do
   echo "-- phases of $(basename "$program")"
   "$BENCH/quillet_bench_startup" --phases "$PWD/$BENCH/libquillet_startup_phases_probe.so" "$PWD/$program" 2>&1 || true
 done
+section_end startup
 
-echo "== 2. Steady state: ${STEADY_SECONDS} s after 2 s of start-up, paced"
+echo "== 2. Steady state: ${STEADY_SECONDS} s from 2 s after the first presented frame, paced"
 # CPU share from the process's own utime + stime between two readings of
-# /proc/PID/stat; peak resident memory from /usr/bin/time -v at exit, or the
-# kernel's own high-water mark (VmHWM, the same figure) where GNU time is
-# not installed. The game runs twice, on its title screen and playing (sent a
-# real z press); its peer, SDL_Renderer in the render benchmark's program,
-# draws the recorded title or playing frame every frame through the same
-# frame pacer.
+# /proc/PID/stat, and each thread's from /proc/PID/task/*/stat; peak resident
+# memory from /usr/bin/time -v at exit, or the kernel's own high-water mark
+# (VmHWM, the same figure) where GNU time is not installed. The game runs
+# twice, on its title screen and playing (sent a real z press); its peer,
+# SDL_Renderer in the render benchmark's program, draws the recorded title or
+# playing frame every frame through the same frame pacer. Both carry the
+# preloaded frame counter (bench/frame_counter_probe.cpp): frames presented,
+# periods missed, frames run at once to catch up, the pacer's oversleep and
+# the minor page faults, read at both ends of the window.
 clock_ticks=$(getconf CLK_TCK)
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+counters() { od -An -t u8 -w64 -v "$1"; }
+thread_ticks() {  # "name ticks" for every thread of a process
+  for task in /proc/"$1"/task/*; do
+    printf '%s %s\n' "$(tr ' ' _ < "$task/comm")" "$(awk '{ print $14 + $15 }' "$task/stat")"
+  done 2>/dev/null
+}
 steady() {  # name, program, extra environment, "play" to leave the title screen
   local name=$1 program=$2
-  local timer pid=""
+  local timer pid="" counter="$OUT/counter_$name"
   : > "$OUT/time_$name.txt"
+  local preload=(QUILLET_FRAME_COUNTER_FILE="$counter" LD_PRELOAD="$PWD/$BENCH/libquillet_frame_counter_probe.so")
   if [ -x /usr/bin/time ]; then
-    env $3 /usr/bin/time -v -o "$OUT/time_$name.txt" "$program" >"$OUT/out_$name.txt" 2>&1 &
+    env $3 "${preload[@]}" /usr/bin/time -v -o "$OUT/time_$name.txt" "$program" >"$OUT/out_$name.txt" 2>&1 &
     timer=$!
     for _ in $(seq 50); do
       pid=$(pgrep -P "$timer" || true)
@@ -65,12 +94,16 @@ steady() {  # name, program, extra environment, "play" to leave the title screen
       sleep 0.1
     done
   else
-    env $3 "$program" >"$OUT/out_$name.txt" 2>&1 &
+    env $3 "${preload[@]}" "$program" >"$OUT/out_$name.txt" 2>&1 &
     timer=$!
     pid=$timer
   fi
   [ -n "$pid" ] || { echo "steady: $name did not start" >&2; return 1; }
-  sleep 1
+  # The peer records its frames before its loop starts: wait for a present.
+  for _ in $(seq 600); do
+    [ -s "$counter" ] && [ "$(counters "$counter" | awk '{ print $1 }')" -gt 0 ] && break
+    sleep 0.1
+  done
   if [ "${4:-}" = play ]; then
     # Leave the title screen: the game then steps its world every frame.
     local window=""
@@ -84,11 +117,13 @@ steady() {  # name, program, extra environment, "play" to leave the title screen
       xdotool keydown --window "$window" z && sleep 0.2 && xdotool keyup --window "$window" z
     fi
   fi
-  sleep 1
-  local t0 c0 t1 c1
-  t0=$(date +%s.%N); c0=$(cpu_ticks "$pid")
+  sleep 2
+  local t0 c0 t1 c1 k0 k1 f0 f1
+  thread_ticks "$pid" > "$OUT/threads0_$name.txt"
+  t0=$(date +%s.%N); c0=$(cpu_ticks "$pid"); k0=$(counters "$counter"); f0=$(awk '{ print $10 }' "/proc/$pid/stat")
   sleep "$STEADY_SECONDS"
-  t1=$(date +%s.%N); c1=$(cpu_ticks "$pid")
+  t1=$(date +%s.%N); c1=$(cpu_ticks "$pid"); k1=$(counters "$counter"); f1=$(awk '{ print $10 }' "/proc/$pid/stat")
+  thread_ticks "$pid" > "$OUT/threads1_$name.txt"
   if [ "$name" = quillet_playing ] && [ -n "${BENCH_SCREENSHOT:-}" ]; then import -window root "$BENCH_SCREENSHOT"; fi
   local hwm
   hwm=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")
@@ -97,25 +132,38 @@ steady() {  # name, program, extra environment, "play" to leave the title screen
   local rss
   rss=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$OUT/time_$name.txt")
   [ -n "$rss" ] || rss=$hwm
-  # The peer counts its presented frames: the pacing holds when it is near 60.
-  sed -n "s/^presented /-- $name presented /p" "$OUT/out_$name.txt"
-  awk -v n="$name" -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" -v hz="$clock_ticks" -v rss="$rss" \
-    'BEGIN { printf "steady %s %.2f %.1f\n", n, 100 * (c1 - c0) / hz / (t1 - t0), rss / 1024 }' |
-    tee -a "$OUT/steady.txt"
+  # Per thread, summed by name (llvmpipe-0 and -1 are the rasteriser).
+  awk -v n="$name" -v dt="$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }')" -v hz="$clock_ticks" '
+    NR == FNR { before[FNR] = $2; next }
+    { name = $1; sub(/-[0-9]+$/, "", name); used[name] += $2 - before[FNR] }
+    END { printf "-- %s threads (%% of a core):", n; for (t in used) printf " %s %.1f", t, 100 * used[t] / hz / dt; printf "\n" }' \
+    "$OUT/threads0_$name.txt" "$OUT/threads1_$name.txt"
+  echo "$k0 $k1" | awk -v n="$name" -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" -v hz="$clock_ticks" \
+    -v rss="$rss" -v f0="$f0" -v f1="$f1" '{
+      frames = $9 - $1; dt = t1 - t0; f = frames > 0 ? frames : 1
+      sleeps = $12 - $4 > 0 ? $12 - $4 : 1
+      printf "-- %s: %d frames presented in %.1f s, %d periods missed, %d run at once, pacer oversleep %.3f ms a sleep\n",
+        n, frames, dt, $10 - $2, $11 - $3, ($14 - $6) / sleeps / 1e6
+      printf "steady %s %.2f %.1f %.2f %.2f\n", n, 100 * (c1 - c0) / hz / dt, rss / 1024, frames / dt, (f1 - f0) / f
+    }' | tee -a "$OUT/steady.txt"
 }
+section_start
 steady quillet_playing "$PWD/$BUILD/quillet" "" play
 steady sdl_playing "$PWD/$BENCH/quillet_bench_render" "QUILLET_BENCH_LOOP=playing"
 steady quillet_title "$PWD/$BUILD/quillet" ""
 steady sdl_title "$PWD/$BENCH/quillet_bench_render" "QUILLET_BENCH_LOOP=title"
 steady floor "$PWD/$BENCH/quillet_bench_floor_window" "QUILLET_FLOOR_LOOP=1"
+section_end steady
 
 # Rendering on llvmpipe is the noisiest: take the median of five runs.
 for b in render simulation audio; do
   echo "== $b"
+  section_start
   extra=()
   [ "$b" = render ] && extra=(--benchmark_repetitions=5 --benchmark_report_aggregates_only=true)
   "$BENCH/quillet_bench_$b" --benchmark_min_time="$BENCH_MIN_TIME" "${extra[@]}" \
     --benchmark_out="$OUT/$b.csv" --benchmark_out_format=csv 2>&1 | grep -v 'Library was built as DEBUG'
+  section_end "$b"
 done
 # Instructions do not depend on what else the machine runs: callgrind counts
 # every thread, llvmpipe's included. One run; the program itself marks where
@@ -139,7 +187,7 @@ echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 echo
 echo "== Quillet beside its floor or peer (in-process times: CPU time of the work)"
-cat "$OUT/startup.txt" "$OUT/steady.txt" "$OUT/callgrind.txt" > "$OUT/all.txt"
+cat "$OUT/load.txt" "$OUT/startup.txt" "$OUT/steady.txt" "$OUT/callgrind.txt" > "$OUT/all.txt"
 for b in render simulation audio; do
   # name,iterations,real_time,cpu_time,unit,...,counters: keep name, real, cpu
   # and the counters, under the benchmark's own name.
@@ -147,49 +195,78 @@ for b in render simulation audio; do
            gsub(/"/, "", $1); sub(/_median$/, "", $1); sub(/\/process_time$/, "", $1); printf "bench %s %s %s", $1, $3, $4;
            for (i = 11; i <= NF; ++i) printf " %s", $i; printf "\n" }' "$OUT/$b.csv" >> "$OUT/all.txt"
 done
-awk '
+awk -v cores="$CORES" -v limit="$MAX_LOAD_PER_CORE" '
+  $1 == "load" {
+    worst = $3 > $4 ? $3 : $4
+    load[$2] = worst
+    if (worst / cores > limit) invalid[$2] = 1
+  }
   $1 == "startup" { wall[$2] = $3; scpu[$2] = $6 }
-  $1 == "steady"  { share[$2] = $3; rss[$2] = $4 }
+  $1 == "steady"  { share[$2] = $3; rss[$2] = $4; fps[$2] = $5; faults[$2] = $6 }
   $1 == "callgrind" { instructions[$2] = $3 }
   $1 == "bench"   { real[$2] = $3; cpu[$2] = $4; c1[$2] = $5; c2[$2] = $6; c3[$2] = $7; c4[$2] = $8; c5[$2] = $9 }
   # Counters come in alphabetical order. Render: capsules, gl_draws,
   # quad_runs, quads, quads_per_batch_draw. Simulation: draw_commands,
   # entities, steps.
-  function row(what, ours, theirs, peer, fmt) {
-    printf "| %-54s | " fmt " | " fmt " %-22s | %8.3g |\n", what, ours, theirs, peer, ours / theirs
+  # A row of a timed section measured above the limit says so in place of
+  # its figures; counts (section "") hold whatever the load.
+  function row(section, what, ours, theirs, peer, fmt) {
+    if (section != "" && invalid[section]) {
+      printf "| %-54s | %12s | %-35s | %8s |\n", what, "not valid",
+             sprintf("load %.2f on %d cores", load[section], cores), "-"
+      return
+    }
+    printf "| %-54s | " fmt " | " fmt " %-22s | %8.3g |\n", what, ours, theirs, peer, theirs ? ours / theirs : 0
+  }
+  # The share rows compare like with like only when both presented as many
+  # frames a second; otherwise a row says they did not.
+  function same_pace(scene,    ours, theirs) {
+    ours = fps["quillet_" scene]; theirs = fps["sdl_" scene]
+    if (invalid["steady"] || (ours > 0.95 * theirs && ours < 1.05 * theirs)) return
+    printf "| %-54s | %12.1f | %12.1f %-22s | %8.3g |\n", "Steady " scene ": NOT the same frames per second", ours, theirs,
+           "(SDL_Renderer, paced)", theirs ? ours / theirs : 0
   }
   END {
     printf "| %-54s | %12s | %-35s | %8s |\n", "Measure", "Quillet", "Floor or peer", "Ratio"
     printf "|%s|%s|%s|%s|\n", "--------------------------------------------------------", "--------------",
            "-------------------------------------", "----------"
-    row("Start-up to first frame, wall, median (ms)", wall["quillet"], wall["floor"], "(floor program)", "%12.1f")
-    row("Start-up to first frame, CPU, median (ms)", scpu["quillet"], scpu["floor"], "(floor program)", "%12.1f")
-    row("Steady playing, CPU share of one core (%)", share["quillet_playing"], share["sdl_playing"],
+    row("startup", "Start-up to first frame, wall, median (ms)", wall["quillet"], wall["floor"], "(floor program)", "%12.1f")
+    row("startup", "Start-up to first frame, CPU, median (ms)", scpu["quillet"], scpu["floor"], "(floor program)", "%12.1f")
+    row("steady", "Steady playing, CPU share of one core (%)", share["quillet_playing"], share["sdl_playing"],
         "(SDL_Renderer, paced)", "%12.2f")
-    row("Steady title screen, CPU share of one core (%)", share["quillet_title"], share["sdl_title"],
+    row("steady", "Steady title screen, CPU share of one core (%)", share["quillet_title"], share["sdl_title"],
         "(SDL_Renderer, paced)", "%12.2f")
-    row("Steady title screen beside playing, CPU share (%)", share["quillet_title"], share["quillet_playing"],
+    row("steady", "Steady title screen beside playing, CPU share (%)", share["quillet_title"], share["quillet_playing"],
         "(Quillet playing)", "%12.2f")
-    row("Steady playing, peak resident memory (MiB)", rss["quillet_playing"], rss["floor"],
+    row("steady", "Steady playing, peak resident memory (MiB)", rss["quillet_playing"], rss["floor"],
         "(floor, only clears)", "%12.1f")
+    row("steady", "Steady playing, frames presented per second", fps["quillet_playing"], fps["sdl_playing"],
+        "(SDL_Renderer, paced)", "%12.1f")
+    same_pace("playing"); same_pace("title")
+    row("steady", "Steady title screen, frames presented per second", fps["quillet_title"], fps["sdl_title"],
+        "(SDL_Renderer, paced)", "%12.1f")
+    row("", "Steady title screen, page faults per frame", faults["quillet_title"], faults["sdl_title"],
+        "(SDL_Renderer, paced)", "%12.2f")
+    row("", "Steady playing, page faults per frame", faults["quillet_playing"], faults["sdl_playing"],
+        "(SDL_Renderer, paced)", "%12.2f")
     q = "BM_QuilletDrawFrame/0"; s = "BM_SdlRendererDrawFrame/0"
-    row("Render playing frame, all threads CPU (us)", cpu[q], cpu[s], "(SDL_Renderer opengl)", "%12.1f")
-    row("Render playing frame, wall (us)", real[q], real[s], "(SDL_Renderer opengl)", "%12.1f")
+    row("render", "Render playing frame, all threads CPU (us)", cpu[q], cpu[s], "(SDL_Renderer opengl)", "%12.1f")
+    row("render", "Render playing frame, wall (us)", real[q], real[s], "(SDL_Renderer opengl)", "%12.1f")
     if ("quillet_playing" in instructions)
-      row("Render playing frame, instructions (millions)", instructions["quillet_playing"] / 1e6,
+      row("", "Render playing frame, instructions (millions)", instructions["quillet_playing"] / 1e6,
           instructions["sdl_playing"] / 1e6, "(SDL_Renderer opengl)", "%12.2f")
     printf "| %-54s | %12.1f | %12s %-22s | %8s |\n", \
       sprintf("Quads per batch draw (%d quads, %d GL draws)", c4[q], c2[q]), c5[q], "-", "(not counted)", "-"
-    row("Batch draws vs. runs of one texture in the frame", c2[q] - c1[q], c3[q], "(fewest possible)", "%12d")
+    row("", "Batch draws vs. runs of one texture in the frame", c2[q] - c1[q], c3[q], "(fewest possible)", "%12d")
     t = "BM_QuilletDrawFrame/1"; st = "BM_SdlRendererDrawFrame/1"
-    row(sprintf("Render title frame (%d capsules), all threads CPU (us)", c1[t]), cpu[t], cpu[st],
+    row("render", sprintf("Render title frame (%d capsules), all threads CPU (us)", c1[t]), cpu[t], cpu[st],
         "(SDL_Renderer opengl)", "%12.1f")
-    row("Render title frame, wall (us)", real[t], real[st], "(SDL_Renderer opengl)", "%12.1f")
+    row("render", "Render title frame, wall (us)", real[t], real[st], "(SDL_Renderer opengl)", "%12.1f")
     if ("quillet_title" in instructions)
-      row("Render title frame, instructions (millions)", instructions["quillet_title"] / 1e6,
+      row("", "Render title frame, instructions (millions)", instructions["quillet_title"] / 1e6,
           instructions["sdl_title"] / 1e6, "(SDL_Renderer opengl)", "%12.2f")
     w = "BM_WholeFrameAtStart"
-    row(sprintf("Whole frame at start, %d commands (us)", c1[w]), cpu[w], 16666.7, "(60 Hz frame)", "%12.1f")
+    row("simulation", sprintf("Whole frame at start, %d commands (us)", c1[w]), cpu[w], 16666.7, "(60 Hz frame)", "%12.1f")
     # Linear growth shows as a flat cost per entity.
     base = "BM_FixedStep/1"
     n = 0
@@ -200,15 +277,40 @@ awk '
       }
     for (i = 1; i <= n; ++i) {
       g = order[i]
-      row(sprintf("Fixed step, %d gen., %d entities (ns per entity)", substr(g, 14) + 0, c2[g]),
+      row("simulation", sprintf("Fixed step, %d gen., %d entities (ns per entity)", substr(g, 14) + 0, c2[g]),
           cpu[g] * 1000 / c2[g], cpu[base] * 1000 / c2[base], "(1 generation)", "%12.1f")
       last = g
     }
-    row(sprintf("Fixed step, full store, %d entities (us)", c2[last]), cpu[last], 16666.7, "(60 Hz frame)", "%12.1f")
+    row("simulation", sprintf("Fixed step, full store, %d entities (us)", c2[last]), cpu[last], 16666.7, "(60 Hz frame)", "%12.1f")
     a = "BM_MixCallback16Voices"
-    row("Mix 2048 frames, 16 voices (us)", cpu[a], 42666.7, "(callback period)", "%12.1f")
-    row("Mix, per output frame (ns)", cpu[a] * 1000 / 2048, 20833.3, "(1/48000 s)", "%12.2f")
-  }' "$OUT/all.txt"
+    row("audio", "Mix 2048 frames, 16 voices (us)", cpu[a], 42666.7, "(callback period)", "%12.1f")
+    row("audio", "Mix, per output frame (ns)", cpu[a] * 1000 / 2048, 20833.3, "(1/48000 s)", "%12.2f")
+  }' "$OUT/all.txt" | tee "$OUT/table.md"
+
+# The load of every section, and whether the run may stand as the record.
+verdict=$(awk -v cores="$CORES" -v limit="$MAX_LOAD_PER_CORE" '
+  { worst = $3 > $4 ? $3 : $4; list = list sprintf("%s%s %s to %s", list ? ", " : "", $2, $3, $4)
+    if (worst / cores > limit) bad = bad (bad ? ", " : "") $2 }
+  END { printf "%s\t%s\n", list, bad }' "$OUT/load.txt")
+loads=${verdict%%$'\t'*}
+busy=${verdict#*$'\t'}
+echo "Load average (one minute) before and after each section, on $CORES cores: $loads."
+if [ -n "$busy" ]; then
+  echo "NOT VALID above $MAX_LOAD_PER_CORE per core: $busy. bench/RESULTS.md is left as it was; run again on a quiet machine."
+elif [ "${BENCH_WRITE_RESULTS:-1}" = 1 ]; then
+  # The table and the line that dates it, between the markers of RESULTS.md.
+  awk -v when="$MEASURED_AT" -v machine="$MACHINE" -v loads="$loads" -v table="$OUT/table.md" '
+    /^<!-- bench table start -->/ {
+      print; print ""
+      printf "Measured %s on %s. Load average (one minute) before and after each section: %s.\n\n", when, machine, loads
+      while ((getline line < table) > 0) print line
+      print ""; skip = 1; next
+    }
+    /^<!-- bench table end -->/ { skip = 0 }
+    !skip' bench/RESULTS.md > "$OUT/RESULTS.md"
+  cp "$OUT/RESULTS.md" bench/RESULTS.md
+  echo "Every section was valid: bench/RESULTS.md has the new table."
+fi
 
 # The browser build beside the desktop (its own script).
 scripts/bench_web.sh

@@ -6,10 +6,10 @@ set -euo pipefail
 
 declare -A sets
 # Building and playing the desktop game (make run).
-sets[play]="build-essential cmake pkg-config libsdl2-dev libglew-dev libstb-dev"
+sets[play]="build-essential cmake pkg-config libsdl2-dev libglew-dev libstb-dev libx11-dev"
 # Every test of make test: GoogleTest, a virtual display, keys and screenshots,
 # the format check, and the sets of the targets make test builds and checks.
-sets[test]="libgtest-dev xvfb xauth xdotool libgl1-mesa-dri imagemagick clang-format clang-tidy"
+sets[test]="libgtest-dev xvfb xauth xdotool x11-utils libgl1-mesa-dri imagemagick clang-format clang-tidy"
 sets[bench]="libbenchmark-dev valgrind time"
 sets[fuzz]="clang libclang-rt-14-dev"
 # The sanitizer builds use the default compiler, g++, whose sanitizer runtimes

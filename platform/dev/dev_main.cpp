@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/dev/dev_frame.h"
+#include "platform/sdl/allocator_settings.h"
 #include "platform/sdl/main_loop.h"
 
 namespace {
@@ -37,6 +38,7 @@ std::string folder_of_this_program() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    apply_allocator_settings();
     std::string library = argc > 1 ? argv[1] : folder_of_this_program() + "/libquillet_game.so";
     size_t slash = library.rfind('/');
     std::string recording =

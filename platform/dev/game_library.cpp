@@ -2,7 +2,6 @@
 #include "platform/dev/game_library.h"
 
 #include <dlfcn.h>
-#include <elf.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -42,74 +41,25 @@ bool same_stamp(const LibraryStamp& a, const LibraryStamp& b) {
     return a.device == b.device && a.inode == b.inode && a.size == b.size && a.mtime_ns == b.mtime_ns;
 }
 
-// A file the linker is still writing is short of what its own headers
-// promise (or has no header yet); dlopen would refuse it, or map pages past
-// its end and fault on them. Such a file is waited for; only once it has
-// stayed that way for long is it reported (and then, when it is no ELF file
-// at all, dlopen is left to give its own reason).
-enum Wholeness { Whole, NotElf, Truncated };
-
-Wholeness elf_wholeness(const std::vector<uint8_t>& bytes, char* reason, size_t reason_size) {
-    const size_t size = bytes.size();
-    if (size < EI_NIDENT || memcmp(bytes.data(), ELFMAG, SELFMAG) != 0) return NotElf;
-    if (bytes[EI_CLASS] != ELFCLASS64) return Whole;  // dlopen names the wrong class
-    Elf64_Ehdr header;
-    if (size < sizeof header) {
-        snprintf(reason, reason_size, "the file ends inside its ELF header (%zu bytes)", size);
-        return Truncated;
-    }
-    memcpy(&header, bytes.data(), sizeof header);
-    auto within = [size](uint64_t offset, uint64_t length) {
-        return offset <= size && length <= size - offset;
-    };
-    if (!within(header.e_phoff, static_cast<uint64_t>(header.e_phnum) * header.e_phentsize) ||
-        !within(header.e_shoff, static_cast<uint64_t>(header.e_shnum) * header.e_shentsize) ||
-        header.e_phentsize != sizeof(Elf64_Phdr)) {
-        snprintf(reason, reason_size,
-                 "the file ends before its own tables (%zu bytes): not completely written", size);
-        return Truncated;
-    }
-    for (uint16_t i = 0; i < header.e_phnum; ++i) {
-        Elf64_Phdr segment;
-        memcpy(&segment, bytes.data() + header.e_phoff + i * sizeof segment, sizeof segment);
-        if (segment.p_type == PT_LOAD && !within(segment.p_offset, segment.p_filesz)) {
-            snprintf(reason, reason_size,
-                     "the file ends inside a segment (%zu bytes): not completely written", size);
-            return Truncated;
-        }
-    }
-    return Whole;
-}
-
-enum CopyResult { Copy_Done, Copy_Busy, Copy_Failed };
-
 // Copies the library to a fresh file beside it (a new name and inode, so
-// dlopen never hands back the library it already has) and checks the copy's
-// source did not change while it was read.
-CopyResult copy_library(const char* path, double patience_seconds, LibraryStamp* stamp,
-                        std::string* copy_path, char* reason, size_t reason_size) {
+// dlopen never hands back the library it already has). The build replaces the
+// file only by renaming a whole one over it, so the file opened here is
+// complete and stays unchanged while it is read. The copy's stamp is that of
+// the file actually read.
+bool copy_library(const char* path, LibraryStamp* stamp, std::string* copy_path, char* reason,
+                  size_t reason_size) {
     int in = open(path, O_RDONLY | O_CLOEXEC);
-    if (in < 0) return Copy_Busy;  // between the linker's unlink and create
+    if (in < 0) {
+        snprintf(reason, reason_size, "%s: %s", path, strerror(errno));
+        return false;
+    }
     struct stat st;
     if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(in);
         snprintf(reason, reason_size, "%s is not a regular file", path);
-        return Copy_Failed;
+        return false;
     }
     *stamp = stamp_of(st);
-    std::vector<uint8_t> bytes;
-    bytes.reserve(static_cast<size_t>(st.st_size));
-    uint8_t chunk[65536];
-    ssize_t n;
-    while ((n = read(in, chunk, sizeof chunk)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-    close(in);
-    struct stat after;
-    if (n < 0 || stat(path, &after) != 0 || !same_stamp(stamp_of(after), *stamp) ||
-        bytes.size() != static_cast<size_t>(st.st_size))
-        return Copy_Busy;
-    Wholeness wholeness = elf_wholeness(bytes, reason, reason_size);
-    if (wholeness != Whole && age_seconds(*stamp) < patience_seconds) return Copy_Busy;
-    if (wholeness == Truncated) return Copy_Failed;
 
     std::string dir(path);
     size_t slash = dir.rfind('/');
@@ -121,22 +71,35 @@ CopyResult copy_library(const char* path, double patience_seconds, LibraryStamp*
     int out = mkstemp(name.data());
     if (out < 0) {
         snprintf(reason, reason_size, "cannot make a copy beside %s: %s", path, strerror(errno));
-        return Copy_Failed;
+        close(in);
+        return false;
     }
-    size_t written = 0;
-    while (written < bytes.size()) {
-        ssize_t w = write(out, bytes.data() + written, bytes.size() - written);
-        if (w <= 0) break;
-        written += static_cast<size_t>(w);
+    uint8_t chunk[65536];
+    int error = 0;
+    for (;;) {
+        ssize_t n = read(in, chunk, sizeof chunk);
+        if (n <= 0) {
+            error = n < 0 ? errno : 0;
+            break;
+        }
+        for (ssize_t done = 0; done < n && error == 0;) {
+            ssize_t w = write(out, chunk + done, static_cast<size_t>(n - done));
+            if (w > 0)
+                done += w;
+            else
+                error = w < 0 ? errno : ENOSPC;
+        }
+        if (error != 0) break;
     }
-    close(out);
-    if (written != bytes.size()) {
+    close(in);
+    if (close(out) != 0 && error == 0) error = errno;
+    if (error != 0) {
         unlink(name.data());
-        snprintf(reason, reason_size, "cannot write the copy of %s", path);
-        return Copy_Failed;
+        snprintf(reason, reason_size, "cannot copy %s: %s", path, strerror(error));
+        return false;
     }
     *copy_path = name.data();
-    return Copy_Done;
+    return true;
 }
 
 // dlopen and dlsym of the copy; the copy's name is dropped once it is mapped.
@@ -174,8 +137,6 @@ bool load_copy(const std::string& copy_path, void** handle, GameLibraryExports* 
 bool game_library_open(GameLibrary* library, const char* path, FILE* log) {
     memset(library, 0, sizeof *library);
     library->log = log;
-    library->quiet_seconds = 0.1;
-    library->patience_seconds = 3.0;
     if (strlen(path) >= sizeof library->path) {
         fprintf(log, "dev: library path too long: %s\n", path);
         return false;
@@ -183,12 +144,8 @@ bool game_library_open(GameLibrary* library, const char* path, FILE* log) {
     snprintf(library->path, sizeof library->path, "%s", path);
     std::string copy;
     char reason[512] = "";
-    CopyResult copied = copy_library(path, 0.0, &library->loaded, &copy, reason, sizeof reason);
-    if (copied == Copy_Busy && access(path, R_OK) != 0)
-        snprintf(reason, sizeof reason, "%s: %s", path, strerror(errno));
-    else if (copied == Copy_Busy)
-        snprintf(reason, sizeof reason, "%s changed while it was read", path);
-    if (copied != Copy_Done || !load_copy(copy, &library->handle, &library->exports, reason, sizeof reason)) {
+    if (!copy_library(path, &library->loaded, &copy, reason, sizeof reason) ||
+        !load_copy(copy, &library->handle, &library->exports, reason, sizeof reason)) {
         fprintf(log, "dev: cannot load the game from %s: %s\n", path, reason);
         return false;
     }
@@ -204,18 +161,15 @@ LibraryReload game_library_reload_if_changed(GameLibrary* library) {
     LibraryStamp now_stamp = stamp_of(st);
     if (same_stamp(now_stamp, library->loaded)) return LibraryReload_None;
     if (library->has_rejected && same_stamp(now_stamp, library->rejected)) return LibraryReload_None;
-    if (age_seconds(now_stamp) < library->quiet_seconds) return LibraryReload_None;
 
     double start = monotonic_ms();
-    LibraryStamp stamp;
+    LibraryStamp stamp = now_stamp;  // replaced by the stamp of the file the copy reads
     std::string copy;
     char reason[512] = "";
-    CopyResult copied =
-        copy_library(library->path, library->patience_seconds, &stamp, &copy, reason, sizeof reason);
-    if (copied == Copy_Busy) return LibraryReload_None;
     void* handle = nullptr;
     GameLibraryExports exports;
-    if (copied == Copy_Failed || !load_copy(copy, &handle, &exports, reason, sizeof reason)) {
+    if (!copy_library(library->path, &stamp, &copy, reason, sizeof reason) ||
+        !load_copy(copy, &handle, &exports, reason, sizeof reason)) {
         fprintf(library->log, "dev: cannot load %s, keeping the old game code: %s\n", library->path, reason);
         fflush(library->log);
         library->rejected = stamp;

@@ -1,15 +1,15 @@
 // The game's code as a shared library that can be replaced while the program
 // runs: the development program's half of live code reload.
 //
-// The build writes libquillet_game.so; this module never loads that file
-// itself. Once per frame it looks at the file's identity and modification
-// time, and when they differ from the loaded one (and the file has been quiet
-// for a moment, so the linker is done with it) it copies the file, checks that
-// the copy is a whole ELF file (waiting a while longer for one that is not),
-// loads the copy with dlopen and takes the
-// game's exports (game/library_exports.h) from it. The old library is closed
-// only after the new one is in hand; any failure keeps the old code running
-// and prints one line with the reason (dlerror's, where it has one).
+// The build publishes libquillet_game.so whole: it links under a side name,
+// copies that and renames the copy over the watched path in one step, so the
+// file at the path is always a finished library. This module never loads that
+// file itself. Once per frame it looks at the file's identity and
+// modification time, and when they differ from the loaded one it copies the
+// file, loads the copy with dlopen and takes the game's exports
+// (game/library_exports.h) from it. The old library is closed only after the
+// new one is in hand; any failure keeps the old code running and prints one
+// line with the reason (dlerror's, where it has one).
 //
 // It does not touch the game's memory block: the caller decides what a
 // changed state layout means (the development frame restarts the world).
@@ -37,13 +37,6 @@ struct GameLibrary {
     LibraryStamp loaded;    // the file the running code was copied from
     LibraryStamp rejected;  // the last file that failed to load: not retried
     bool has_rejected;
-    // A file younger than this (by its modification time) may still be in
-    // the linker's hands and is left for a later frame.
-    double quiet_seconds;
-    // A file that does not look like a whole library (no ELF header yet, or
-    // shorter than its own tables) is waited for this long before it counts
-    // as a failed load: a busy machine can stall a linker mid-write.
-    double patience_seconds;
     FILE* log;  // where the one-line reports go
     // The last successful reload: how long ago the file had been written when
     // its code took over, and how long the copy and dlopen took.
@@ -52,7 +45,7 @@ struct GameLibrary {
 };
 
 enum LibraryReload {
-    LibraryReload_None,           // nothing new, or not ready yet
+    LibraryReload_None,           // nothing new
     LibraryReload_Swapped,        // new code, same state layout
     LibraryReload_LayoutChanged,  // new code whose state layout differs from the old
     LibraryReload_Failed,         // the new file could not be loaded; the old code runs on

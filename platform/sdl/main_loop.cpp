@@ -14,6 +14,8 @@
 #include "platform/sdl/frame_pacing.h"
 #include "platform/sdl/gamepads.h"
 #include "platform/sdl/keyboard.h"
+#include "platform/sdl/window_fullscreen.h"
+#include "platform/sdl/window_icon.h"
 #include "platform/start_up.h"
 #include "renderer/renderer.h"
 
@@ -29,7 +31,8 @@ struct Platform {
     Gamepads gamepads;
     SDL_Event event;
     FramePacer pacer;
-    bool swap_presents;  // false for a driver that shows nothing
+    bool swap_presents;        // false for a driver that shows nothing
+    WindowPlacement windowed;  // while fullscreen
 };
 
 Platform platform;
@@ -78,6 +81,7 @@ bool open_window(StartUpFailure* failure) {
         *failure = {"SDL_CreateWindow", SDL_GetError()};
         return false;
     }
+    set_window_icon(p->window);
     p->context = SDL_GL_CreateContext(p->window);
     if (!p->context) {
         *failure = {"SDL_GL_CreateContext", SDL_GetError()};
@@ -101,7 +105,7 @@ void open_devices(PlatformCore* core) {
 const StartUpSteps SDL_START_UP = {open_window, fit_window, open_devices, nullptr};
 
 bool set_window_fullscreen(bool fullscreen) {
-    return SDL_SetWindowFullscreen(platform.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+    return set_desktop_fullscreen(platform.window, &platform.windowed, fullscreen);
 }
 
 void handle_event(Platform* p, const SDL_Event* event) {
@@ -111,6 +115,11 @@ void handle_event(Platform* p, const SDL_Event* event) {
             exit(0);
         case SDL_WINDOWEVENT:
             if (event->window.event == SDL_WINDOWEVENT_RESIZED) fit_window(core);
+            // A size the program sets itself (leaving fullscreen without a
+            // window manager) comes without a RESIZED.
+            if (event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
+                (event->window.data1 != core->width || event->window.data2 != core->height))
+                fit_window(core);
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
@@ -139,6 +148,7 @@ int run_platform(GameFrameFunction* game_frame) {
         core->previous_time = now;
 
         if (!game_frame(core->game_memory, GAME_MEMORY_SIZE, dt, &core->input, &core->services)) break;
+        input_frame_ran(&core->sources, &core->input);
         // A swap that presents hands the frame to the driver and retires it;
         // the offscreen driver's presents nothing and does neither, so
         // llvmpipe would keep every frame's commands, and the vertex storage

@@ -8,11 +8,13 @@
 #include <SDL.h>
 
 #include "platform/game_platform.h"
+#include "platform/sdl/allocator_settings.h"
 #include "platform/sdl/main_loop.h"
 
 extern "C" int SDL_main(int argc, char* argv[]) {
     (void)argc;
     (void)argv;
+    apply_allocator_settings();
     return run_platform(game_update_and_render);
 }
 

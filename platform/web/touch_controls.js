@@ -176,15 +176,19 @@
     releaseAll();
   }
 
-  // Elements of the page that keep their own touch behaviour (the
-  // fullscreen button, links and buttons the page shows).
+  // Elements of the page that keep their own touch behaviour: its buttons
+  // and links, the message (a tap on it plays again or reloads, as a click
+  // does) and the how-to panel, which scrolls under a finger.
   function leftToBrowser(target) {
-    return target instanceof Element && target.closest("button, a, input, select, textarea, label, [data-touch-default]");
+    return target instanceof Element && target.closest("button, a, input, select, textarea, label, #message, #how-to");
   }
 
   function onTouch(event) {
     show();
     layout();
+    // A run that ended let go of every source; so do the controls, and
+    // the next run starts with nothing held.
+    if (document.body.dataset.state === "ended") releaseAll();
     if (event.type === "touchcancel") {
       for (const touch of event.touches) cancelled.add(touch.identifier);
       for (const touch of event.changedTouches) cancelled.add(touch.identifier);

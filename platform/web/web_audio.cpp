@@ -10,7 +10,10 @@
 
 namespace {
 
-int16_t mix_buffer[MIX_BUFFER_FRAMES * 2];
+// The browser mixes in shorter buffers than the desktop's device: each one
+// is a step of the lead, and a short lead keeps sound close to its frame.
+constexpr int WEB_BUFFER_FRAMES = 512;
+int16_t mix_buffer[WEB_BUFFER_FRAMES * 2];
 
 }  // namespace
 
@@ -29,7 +32,7 @@ EM_JS(int, open_web_audio_context, (int rate), {
     var output = context.createGain();
     output.connect(context.destination);
     // frame: where the next buffer starts, in frames of the context's clock.
-    Module.quilletAudio = {context: context, output: output, frame: 0};
+    Module.quilletAudio = {context: context, output: output, frame: 0, lead: 0, queued: 0};
     return context.sampleRate;
 });
 
@@ -39,15 +42,27 @@ EM_JS(void, resume_web_audio_context, (), {
 });
 
 // How many buffers to mix now to keep the output lead seconds ahead.
-EM_JS(int, web_audio_buffers_due, (double lead, int rate, int frames), {
+// Never beyond max seconds ahead, whatever lead asks.
+EM_JS(int, web_audio_buffers_due, (double lead, double max, int rate, int frames), {
     var audio = Module.quilletAudio;
     if (!audio || audio.context.state != "running") return 0;
     var now = Math.ceil(audio.context.currentTime * rate);
-    // After a gap (and at the very start) the stream restarts a tenth of a
-    // second ahead: the audio thread runs on while these buffers are made,
-    // and a buffer whose start has passed plays late, over the next one.
-    if (audio.frame < now) audio.frame = now + Math.ceil(rate / 10);
-    return Math.max(0, Math.ceil((now + lead * rate - audio.frame) / frames));
+    // After a gap, or with the queue about to run dry (and at the very
+    // start), the stream restarts two buffers ahead: the audio thread runs on
+    // while these buffers are made, and a buffer whose start has passed
+    // plays late, over the next one; a short gap of silence is better.
+    if (audio.frame < now + frames) audio.frame = now + 2 * frames;
+    var wanted = Math.ceil((now + lead * rate - audio.frame) / frames);
+    var room = Math.floor((now + max * rate - audio.frame) / frames);
+    var due = Math.max(0, Math.min(wanted, room));
+    audio.queued = due;
+    audio.lead = (audio.frame + due * frames - now) / rate;
+    return due;
+});
+
+EM_JS(void, web_audio_restart, (), {
+    var audio = Module.quilletAudio;
+    if (audio) audio.frame = 0;
 });
 
 EM_JS(void, web_audio_schedule, (const int16_t* samples, int rate, int frames), {
@@ -85,13 +100,17 @@ void resume_web_audio() {
 }
 
 void pump_web_audio(double frame_seconds) {
-    const double buffer_seconds = static_cast<double>(MIX_BUFFER_FRAMES) / MIX_RATE;
+    const double buffer_seconds = static_cast<double>(WEB_BUFFER_FRAMES) / MIX_RATE;
     double lead = 2.0 * frame_seconds;
     if (lead < 2.0 * buffer_seconds) lead = 2.0 * buffer_seconds;
-    if (lead > 1.0) lead = 1.0;
-    int due = web_audio_buffers_due(lead, MIX_RATE, MIX_BUFFER_FRAMES);
+    if (lead > MAX_AUDIO_LEAD_SECONDS) lead = MAX_AUDIO_LEAD_SECONDS;
+    int due = web_audio_buffers_due(lead, MAX_AUDIO_LEAD_SECONDS, MIX_RATE, WEB_BUFFER_FRAMES);
     for (int i = 0; i < due; ++i) {
         mix_audio(nullptr, reinterpret_cast<uint8_t*>(mix_buffer), static_cast<int>(sizeof mix_buffer));
-        web_audio_schedule(mix_buffer, MIX_RATE, MIX_BUFFER_FRAMES);
+        web_audio_schedule(mix_buffer, MIX_RATE, WEB_BUFFER_FRAMES);
     }
+}
+
+void restart_web_audio() {
+    web_audio_restart();
 }

@@ -1,10 +1,12 @@
 // Browser keyboard events to game buttons.
 //
 // The browser names keys by strings (KeyboardEvent.key, and .code for the
-// physical key); this maps the game's twenty-one keys onto their buttons. It
-// also says which keys the page must keep from the browser (scrolling,
-// reloading, its own F-key actions), and lets go of every held button when
-// the page loses the keyboard.
+// physical key); this maps the game's keys onto their buttons. It also says
+// which keys the page keeps from the browser: only those the game acts on
+// (the arrows, space, z, x, s, F3, F4, F5, F11), never one pressed with Ctrl,
+// Alt or Meta; and it lets go of every held button when the page loses the
+// keyboard. Escape is left to the browser (it leaves fullscreen) and ends
+// nothing: in a page, closing the tab quits.
 //
 // Keys are recorded as sources of their buttons (input_sources.h), as the
 // desktop's are, so a key press means the same in both builds and the pads
@@ -24,7 +26,9 @@ int button_for_browser_key(const char* key, const char* code);
 
 // Applies one keydown (down) or keyup as its button's key source; returns
 // true when the browser's own action for this key must be suppressed.
-bool apply_browser_key(InputSources* sources, GameInput* input, bool down, const char* key, const char* code);
+// with_modifier: Ctrl, Alt or Meta is held (such a keydown is the browser's).
+bool apply_browser_key(InputSources* sources, GameInput* input, bool down, bool with_modifier,
+                       const char* key, const char* code);
 
 // Every key still held is let go through the same rule, as if it had come
 // up: no key stays stuck after the page has lost focus.

@@ -6,16 +6,29 @@
 // renderer block and renderer_init, the audio, the zeroed 32 MiB game block,
 // the four services and the previous time 1/60 s behind the clock. Then each
 // animation frame acts on F11, measures dt, runs the game and feeds the
-// audio; the browser presents the canvas when the callback returns. When the game returns false
-// the loop stops and the page is told (Module.onGameEnded). The pads are
+// audio; the browser presents the canvas when the callback returns. When the
+// game ends, for any reason, the loop stops and the page is told once
+// (Module.onGameEnded: "" when the game returned false, "exit N" when the
+// program ended with status N, as "Out of objects" does); the page may then
+// start a fresh run with quillet_play_again. The pads are
 // read each frame just before the game runs (web_gamepads). The canvas is
 // kept at the size the page gives it times the device pixel ratio, and the
 // renderer refits its 16:9 area on every change. Nothing is freed: the
 // blocks live as long as the page.
+//
+// A hidden tab, and a lost WebGL context, are pauses: no frame runs, and
+// the first frame after one re-bases the clock and runs 1/60 s, as the first
+// frame of all does, and the audio stream starts afresh. Keys held when the
+// page is hidden are let go. When the browser gives a lost context back, the
+// renderer is set up from a fresh block and every image uploaded again by
+// the game's own F5 reload, pressed for one frame (Module.onContextLost and
+// onContextRestored tell the page). GL errors are read once per frame,
+// after the game's last command (renderer/gl_errors.h).
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <cmath>
+#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,9 +38,11 @@
 #include "platform/game_platform.h"
 #include "platform/start_up.h"
 #include "platform/web/web_audio.h"
+#include "platform/web/web_clock.h"
 #include "platform/web/web_gamepads.h"
 #include "platform/web/web_keys.h"
 #include "platform/web/web_touch.h"
+#include "renderer/gl_errors.h"
 #include "renderer/renderer.h"
 
 namespace {
@@ -38,6 +53,12 @@ struct WebPlatform {
     PlatformCore core;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context;
     bool first_frame_shown;
+    bool running;       // a run's frame loop is going
+    bool hidden;        // the tab is hidden: frames pause
+    bool context_lost;  // WebGL lost: frames pause until it comes back
+    bool resuming;      // the next frame is the first after a pause
+    bool in_game_frame;
+    jmp_buf game_exit;  // where an exit() inside the game's frame lands
 };
 
 WebPlatform platform;
@@ -47,7 +68,23 @@ EM_JS(void, tell_page, (const char* event, const char* detail), {
     var handler = Module[UTF8ToString(event)];
     if (handler) handler(UTF8ToString(detail));
 });
+
+// What a frame measured, for the page and its tests: how many game frames
+// ran and the last one's dt, in seconds.
+EM_JS(void, note_frame, (double dt), {
+    var frame = Module.quilletFrame || (Module.quilletFrame = {count: 0, dt: 0});
+    frame.count++;
+    frame.dt = dt;
+});
 // clang-format on
+
+// The time since the last frame is not play. The first frame after a pause
+// re-bases the clock and runs as the very first frame does, 1/60 s behind
+// the clock (the browser may take a while to draw again after the event,
+// which would otherwise count), and the audio queue starts afresh.
+void resume_after_pause(WebPlatform* p) {
+    p->resuming = true;
+}
 
 void tell_page_start_failed(const char* what) {
     tell_page("onStartFailed", what);
@@ -86,8 +123,10 @@ EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* event, void* data) {
     bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
     // The first key press is the gesture that lets the page start its audio.
     if (down) resume_web_audio();
-    return apply_browser_key(&p->core.sources, &p->core.input, down, event->key, event->code) ? EM_TRUE
-                                                                                              : EM_FALSE;
+    bool with_modifier = event->ctrlKey || event->altKey || event->metaKey;
+    bool kept =
+        apply_browser_key(&p->core.sources, &p->core.input, down, with_modifier, event->key, event->code);
+    return kept && p->running ? EM_TRUE : EM_FALSE;
 }
 
 EM_BOOL on_pointer(int, const EmscriptenMouseEvent*, void*) {
@@ -103,8 +142,43 @@ EM_BOOL on_blur(int, const EmscriptenFocusEvent*, void* data) {
 
 EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* event, void* data) {
     WebPlatform* p = static_cast<WebPlatform*>(data);
+    bool was_hidden = p->hidden;
+    p->hidden = event->hidden;
     if (event->hidden) release_held_keys(&p->core.sources, &p->core.input);
+    if (was_hidden && !event->hidden) resume_after_pause(p);
     return EM_FALSE;
+}
+
+EM_BOOL on_context_lost(int, const void*, void* data) {
+    WebPlatform* p = static_cast<WebPlatform*>(data);
+    p->context_lost = true;
+    fprintf(stderr, "The WebGL context was lost; waiting for the browser to give it back\n");
+    tell_page("onContextLost", "");
+    // Cancelling the event is what tells the browser to offer it back.
+    return EM_TRUE;
+}
+
+EM_BOOL on_context_restored(int, const void*, void* data) {
+    WebPlatform* p = static_cast<WebPlatform*>(data);
+    PlatformCore* core = &p->core;
+    // Every GL object went with the old context: a fresh block makes
+    // renderer_init create them all anew.
+    memset(core->render_memory, 0, RENDER_MEMORY_SIZE);
+    core->width = 0;
+    core->height = 0;
+    fit_canvas(core);
+    // The textures are empty: F5 for one frame reloads and uploads every
+    // image, the path a player's F5 takes.
+    const int f5 = GameButton_F1 + 4;
+    if (!core->sources.keys[f5]) {
+        set_key_source(&core->sources, &core->input, f5, true);
+        set_key_source(&core->sources, &core->input, f5, false);
+    }
+    p->context_lost = false;
+    resume_after_pause(p);
+    printf("The WebGL context is back; play goes on\n");
+    tell_page("onContextRestored", "");
+    return EM_TRUE;
 }
 
 // The F11 decision's switch. A request made outside an input handler is
@@ -147,9 +221,32 @@ void open_devices(PlatformCore*) {
 
 const StartUpSteps WEB_START_UP = {open_canvas, fit_canvas, open_devices, tell_page_start_failed};
 
+// The game's frame, or false when the game ended; an exit() inside it (the
+// game's "Out of objects", the renderer's fatal errors) comes back here by
+// longjmp, which Emscripten unwinds with the wasm stack restored, and ends
+// the run as cleanly as Escape does.
+bool run_game_frame(WebPlatform* p, double dt, int* exit_status) {
+    PlatformCore* core = &p->core;
+    int jumped = setjmp(p->game_exit);
+    if (jumped != 0) {
+        p->in_game_frame = false;
+        *exit_status = jumped - 1;
+        return false;
+    }
+    p->in_game_frame = true;
+    bool going_on =
+        game_update_and_render(core->game_memory, GAME_MEMORY_SIZE, dt, &core->input, &core->services);
+    p->in_game_frame = false;
+    return going_on;
+}
+
 EM_BOOL run_frame(double, void* data) {
     WebPlatform* p = static_cast<WebPlatform*>(data);
     PlatformCore* core = &p->core;
+    if (!p->running) return EM_FALSE;
+    // A hidden page gets no frames in most browsers; one that does, or a
+    // lost context, runs no game time.
+    if (p->hidden || p->context_lost) return EM_TRUE;
     // The canvas can change size without a window resize (the line under it
     // rewrapping, fullscreen, another screen's pixel ratio); reading its size
     // each frame catches them all.
@@ -157,12 +254,26 @@ EM_BOOL run_frame(double, void* data) {
     act_on_fullscreen_key(&core->input.key_f11, &core->fullscreen, set_canvas_fullscreen);
     poll_web_gamepads(&core->sources, &core->input);
 
+    if (p->resuming) {
+        p->resuming = false;
+        rebase_web_clock();
+        restart_web_audio();
+        core->previous_time = get_seconds() - 0.016666666666666666;
+    }
     double now = get_seconds();
     double dt = now - core->previous_time;
     core->previous_time = now;
 
-    if (!game_update_and_render(core->game_memory, GAME_MEMORY_SIZE, dt, &core->input, &core->services)) {
-        tell_page("onGameEnded", "");
+    note_frame(dt);
+    int exit_status = -1;
+    bool going_on = run_game_frame(p, dt, &exit_status);
+    input_frame_ran(&core->sources, &core->input);
+    report_frame_gl_errors();
+    if (!going_on) {
+        char reason[32] = "";
+        if (exit_status >= 0) snprintf(reason, sizeof reason, "exit %d", exit_status);
+        p->running = false;
+        tell_page("onGameEnded", reason);
         return EM_FALSE;
     }
     // Sounds the frame started are mixed at once, not a frame later.
@@ -176,6 +287,31 @@ EM_BOOL run_frame(double, void* data) {
 
 }  // namespace
 
+// The program's exit() as the browser build links it (-Wl,--wrap=exit):
+// inside the game's frame it ends the run instead of the page's runtime.
+extern "C" [[noreturn]] void __real_exit(int status);
+extern "C" [[noreturn]] void __wrap_exit(int status) {
+    WebPlatform* p = &platform;
+    fflush(stdout);
+    if (p->in_game_frame) longjmp(p->game_exit, 1 + (status & 0xff));
+    __real_exit(status);
+}
+
+// The page's play-again: a fresh run on a zeroed game block (the title, the
+// world built anew, the assets reloaded), keys let go, the clock re-based.
+// Does nothing while a run goes on.
+extern "C" EMSCRIPTEN_KEEPALIVE void quillet_play_again() {
+    WebPlatform* p = &platform;
+    PlatformCore* core = &p->core;
+    if (p->running || !core->game_memory) return;
+    memset(core->game_memory, 0, GAME_MEMORY_SIZE);
+    memset(&core->sources, 0, sizeof core->sources);
+    memset(&core->input, 0, sizeof core->input);
+    resume_after_pause(p);
+    p->running = true;
+    emscripten_request_animation_frame_loop(run_frame, p);
+}
+
 int main() {
     WebPlatform* p = &platform;
     memset(p, 0, sizeof *p);
@@ -187,6 +323,8 @@ int main() {
     emscripten_set_mousedown_callback(CANVAS, p, EM_TRUE, on_pointer);
     emscripten_set_blur_callback(window, p, EM_TRUE, on_blur);
     emscripten_set_visibilitychange_callback(p, EM_TRUE, on_visibility);
+    emscripten_set_webglcontextlost_callback(CANVAS, p, EM_TRUE, on_context_lost);
+    emscripten_set_webglcontextrestored_callback(CANVAS, p, EM_TRUE, on_context_restored);
     emscripten_set_resize_callback(window, p, EM_TRUE, on_resize);
     emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, p, EM_TRUE,
                                              on_fullscreen_change);
@@ -194,6 +332,10 @@ int main() {
     // The page's touch controls drive the same sources as keys and pads.
     connect_touch_controls(&p->core.sources, &p->core.input);
 
+    EmscriptenVisibilityChangeEvent visibility;
+    if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS)
+        p->hidden = visibility.hidden;
+    p->running = true;
     emscripten_request_animation_frame_loop(run_frame, p);
     return 0;
 }

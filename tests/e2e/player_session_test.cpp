@@ -2,14 +2,16 @@
 // its own: the title picture and text are on screen, z starts play, the arrow
 // keys move the player, Escape and the window's close request end the game
 // with status 0, a tall or a wide window keeps a centred 16:9 picture between
-// black bars, F11 toggles and toggles back, and damaged or missing data files
+// black bars, F11 fills the screen and gives the window back, and damaged or missing data files
 // are reported while the game plays on.
 //
 // Positions follow the drawing area: in a 1280 x 720 window a point (X, Y) of
 // the game's drawing space is at pixel (640 + 640 X, 360 - 640 Y).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -133,27 +135,58 @@ TEST_F(PlayerSession, ATallOrWideWindowKeepsACentredPictureBetweenBlackBars) {
     EXPECT_EQ(session.wait_exit(20.0), 0);
 }
 
-// Without a window manager the fullscreen request has nobody to act on it:
-// the X window keeps its size, so what can be seen is that the game survives
-// both toggles and keeps drawing. (SDL then believes the window is desktop
-// sized, and no resize event brings it back, so the picture's scale after the
-// toggles is not checked here.)
-TEST_F(PlayerSession, F11TogglesAndTogglesBackWhileTheGameKeepsDrawing) {
+// Share of the small shot's pixels that the big one, scaled down to it by
+// nearest samples, shows in about the same colour.
+double fraction_alike_scaled(const Screenshot& small, const Screenshot& big) {
+    if (small.width == 0 || small.height == 0) return 0.0;
+    int alike = 0;
+    for (int y = 0; y < small.height; ++y)
+        for (int x = 0; x < small.width; ++x) {
+            uint32_t a = small.at(x, y);
+            uint32_t b = big.at(x * big.width / small.width, y * big.height / small.height);
+            bool close = true;
+            for (int shift : {0, 8, 16})
+                close = close && std::abs(int(a >> shift & 255) - int(b >> shift & 255)) < 48;
+            alike += close;
+        }
+    return static_cast<double>(alike) / (small.width * small.height);
+}
+
+// No window manager runs on the session's X server, so nobody acts on SDL's
+// fullscreen request: the game makes the window desktop sized itself, draws
+// the whole picture scaled to it (not a corner of a larger one), and the
+// second F11 gives back the window and the picture it had before.
+TEST_F(PlayerSession, F11FillsTheScreenAndTheSecondF11GivesTheWindowBackWithoutAWindowManager) {
     ASSERT_TRUE(session.start(QUILLET_EXECUTABLE, QUILLET_SOURCE_DIR)) << session.stderr_text();
-    for (int toggle = 0; toggle < 2; ++toggle) {
-        SCOPED_TRACE(toggle == 0 ? "to fullscreen" : "back to the window");
-        session.tap("F11");
-        pause_ms(1000);
-        ASSERT_TRUE(session.running()) << session.stderr_text();
-        int w = 0, h = 0;
-        ASSERT_TRUE(session.window_size(&w, &h));
-        printf("after F11 number %d the window is %d x %d\n", toggle + 1, w, h);
-        Screenshot shot;
-        ASSERT_TRUE(session.screenshot(&shot));
-        EXPECT_GT(fraction_where(shot, 0, 0, shot.width, shot.height, not_black), 0.3) << "nothing is drawn";
-        EXPECT_GT(fraction_where(shot, 0, 0, shot.width, shot.height, is_white), 0.001) << "no title text";
-    }
-    session.save_png("after_f11_twice");
+    Screenshot before;
+    ASSERT_TRUE(
+        eventually(10.0, [&] { return session.screenshot(&before) && title_text_white(before) > 0.02; }));
+    ASSERT_EQ(before.width, 1280);
+    ASSERT_EQ(before.height, 720);
+
+    session.tap("F11");
+    // The same picture, scaled by 1.5 to the screen-sized window; a
+    // 1920 x 1080 picture cropped to the old window would match nowhere.
+    Screenshot full;
+    double alike = 0.0;
+    bool filled = eventually(15.0, [&] {
+        if (!session.screenshot(&full) || full.width != 1920 || full.height != 1080) return false;
+        alike = fraction_alike_scaled(before, full);
+        return alike > 0.9;
+    });
+    session.save_png("f11_fullscreen");
+    ASSERT_TRUE(filled) << "window " << full.width << " x " << full.height << ", " << alike
+                        << " of the picture as before, scaled";
+
+    session.tap("F11");
+    Screenshot after;
+    bool restored = eventually(15.0, [&] {
+        return session.screenshot(&after) && after.width == 1280 && after.height == 720 &&
+               fraction_changed(before, after, 0, 0, 1280, 720) < 0.05;
+    });
+    session.save_png("f11_back_to_window");
+    EXPECT_TRUE(restored) << "window " << after.width << " x " << after.height << ", "
+                          << fraction_changed(before, after, 0, 0, 1280, 720) << " of the picture changed";
     session.tap("Escape");
     EXPECT_EQ(session.wait_exit(20.0), 0);
 }

@@ -84,11 +84,14 @@ void kill_if_running(pid_t pid) {
 }
 
 // The child's window titled "Quillet" on this display, waiting up to
-// `seconds` for it to appear; 0 if it does not (or the child ends first).
-unsigned long find_game_window(pid_t pid, double seconds) {
-    std::string id = find_window_of(pid, "", "Quillet", seconds, [pid] {
-        int status;
-        return waitpid(pid, &status, WNOHANG) == 0;
+// `seconds` for it to appear; 0 if it does not (or the child ends first, when
+// `ended_status` gets its status).
+unsigned long find_game_window(pid_t pid, double seconds, int* ended_status) {
+    std::string id = find_window_of(pid, "", "Quillet", seconds, [pid, ended_status] {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == 0) return true;
+        *ended_status = status;
+        return false;
     });
     return id.empty() ? 0 : std::stoul(id);
 }
@@ -101,14 +104,27 @@ class Startup : public ::testing::Test {
     // Starts the game and waits for its window.
     unsigned long start_and_find_window() {
         child = start_quillet({{"SDL_AUDIODRIVER", "dummy"}});
-        return find_game_window(child.pid, 60.0);
+        return find_game_window(child.pid, 60.0, &ended_status);
+    }
+    // What the game said when no window came, for the failure message.
+    std::string why_no_window() {
+        std::string why = "no window titled Quillet for the game's process";
+        if (ended_status != -1) {
+            child.pid = 0;
+            why += WIFEXITED(ended_status)
+                       ? "; it ended with status " + std::to_string(WEXITSTATUS(ended_status))
+                       : "; it was ended by signal " + std::to_string(WTERMSIG(ended_status));
+        }
+        return why + "\nstandard output:\n" + read_file(child.out_path) + "standard error:\n" +
+               read_file(child.err_path);
     }
     Child child = {};
+    int ended_status = -1;
 };
 
 TEST_F(Startup, EscapeEndsTheGameWithStatusZeroAfterTheTypeSizeLines) {
     unsigned long window = start_and_find_window();
-    ASSERT_NE(window, 0u) << "no window titled Quillet for the game's process";
+    ASSERT_NE(window, 0u) << why_no_window();
 
     // Held Escape is a fresh press in the next frame. The focus on a shared
     // display follows the pointer, and SDL lets go of every key when its
@@ -131,7 +147,7 @@ TEST_F(Startup, EscapeEndsTheGameWithStatusZeroAfterTheTypeSizeLines) {
 
 TEST_F(Startup, ACloseRequestEndsTheGameWithStatusZero) {
     unsigned long window = start_and_find_window();
-    ASSERT_NE(window, 0u) << "no window titled Quillet for the game's process";
+    ASSERT_NE(window, 0u) << why_no_window();
 
     ASSERT_TRUE(request_window_close(window));
     int status = -1;

@@ -194,6 +194,25 @@ TEST(InstallTree, LaysOutExactlyTheExpectedFilesUnderThePrefix) {
         << output;
 }
 
+// The names of the ELF sections of a file, one per line (readelf).
+std::string section_names(const std::string& path) {
+    return command_output("readelf -W -S " + shell_quoted(path) +
+                          " | sed -n 's/^ *\\[ *[0-9]*\\] \\([^ ]*\\).*/\\1/p'");
+}
+
+// Players get a stripped program; the build tree keeps its symbols.
+TEST(InstallTree, TheInstalledProgramIsStrippedAndTheBuiltOneIsNot) {
+    ScratchFolder scratch;
+    ASSERT_FALSE(scratch.path.empty());
+    std::string destdir = scratch.path + "/destdir";
+    install_into(destdir, "/usr/local");
+    std::string installed = section_names(destdir + "/usr/local/lib/quillet/quillet");
+    ASSERT_NE(installed.find(".text\n"), std::string::npos) << installed;
+    EXPECT_EQ(installed.find(".symtab\n"), std::string::npos) << installed;
+    EXPECT_EQ(installed.find(".debug_info\n"), std::string::npos) << installed;
+    EXPECT_NE(section_names(QUILLET_EXECUTABLE).find(".symtab\n"), std::string::npos);
+}
+
 TEST(InstallTree, TheDesktopEntryAndTheAppStreamMetadataValidate) {
     ScratchFolder scratch;
     ASSERT_FALSE(scratch.path.empty());
@@ -272,6 +291,8 @@ TEST_F(DebianPackageGame, UnpacksToTheInstallLayoutAndTheGameRuns) {
         expected.push_back(f == "bin/quillet" ? "usr/games/quillet" : "usr/" + f);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(files_under(root), expected);
+    EXPECT_EQ(section_names(root + "/usr/lib/quillet/quillet").find(".symtab\n"), std::string::npos)
+        << "the packaged program keeps its symbols";
     play_installed(session, root + "/usr/games/quillet", "unpacked_deb");
 }
 

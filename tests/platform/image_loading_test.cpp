@@ -65,6 +65,16 @@ TEST(FallbackImage, PixelsFollowTheDrawnPattern) {
     free(image.pixels);
 }
 
+std::vector<uint8_t> file_bytes_but_last(const char* path, size_t cut) {
+    FILE* f = fopen(path, "rb");
+    std::vector<uint8_t> bytes;
+    if (!f) return bytes;
+    for (int c; (c = fgetc(f)) != EOF;) bytes.push_back(static_cast<uint8_t>(c));
+    fclose(f);
+    bytes.resize(bytes.size() > cut ? bytes.size() - cut : 0);
+    return bytes;
+}
+
 // Every unusable file gives the two lines on standard error and a fresh copy
 // of the fallback picture.
 TEST(LoadImage, UnusableFilesGiveTheReasonAndTheFallback) {
@@ -100,7 +110,10 @@ TEST(LoadImage, UnusableFilesGiveTheReasonAndTheFallback) {
         {"data/no_such_image.png", "can't fopen"},
         {write_temp_file("text.png", {'h', 'e', 'l', 'l', 'o', '\n'}), "unknown image type"},
         {write_temp_file("empty.png", {}), "unknown image type"},
-        {write_temp_file("truncated.png", truncated), ""},
+        {write_temp_file("truncated.png", truncated), "file cut short"},
+        // Cut inside its last chunk: the decoder's own text would be empty.
+        {write_temp_file("tile_cut_short.png", file_bytes_but_last("data/tile_01.png", 15)),
+         "file cut short"},
         // Headers asking for more pixels than any picture of ours needs:
         // refused before anything is allocated for them.
         {write_temp_file("huge.png", png_header_only(8000, 8000)), "image too large"},
@@ -127,6 +140,7 @@ TEST(LoadImage, UnusableFilesGiveTheReasonAndTheFallback) {
             EXPECT_EQ(err, first + c.reason + "\n") << c.path;
         }
         EXPECT_EQ(err.back(), '\n');
+        EXPECT_GT(err.size(), first.size() + 1) << c.path << ": the reason is empty";
         ASSERT_EQ(image.width, 64) << c.path;
         ASSERT_EQ(image.height, 64) << c.path;
         ASSERT_NE(image.pixels, nullptr) << c.path;

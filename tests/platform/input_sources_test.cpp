@@ -17,6 +17,8 @@ struct Inputs {
     InputSources sources = {};
     GameInput input = {};
     ButtonState& operator[](int button) { return *game_button(&input, button); }
+    // The platform's call after the game's frame.
+    void frame() { input_frame_ran(&sources, &input); }
 };
 
 void expect_button(Inputs& in, int button, bool down, int32_t count) {
@@ -59,6 +61,7 @@ TEST(InputSources, EachPadButtonDrivesItsGameButtonAndBackOrStartAloneNothing) {
         Inputs in;
         set_pad_button(&in.sources, &in.input, 3, c.pad, true);
         EXPECT_EQ(moved(in), c.button < 0 ? "" : std::to_string(c.button) + " 1/1; ");
+        in.frame();
         set_pad_button(&in.sources, &in.input, 3, c.pad, false);
         EXPECT_EQ(moved(in), c.button < 0 ? "" : std::to_string(c.button) + " 0/2; ");
     }
@@ -70,6 +73,7 @@ TEST(InputSources, TwoHeldSourcesMakeOnePressAndOneRelease) {
     set_key_source(&in.sources, &in.input, Z, true);
     set_pad_button(&in.sources, &in.input, 0, PadButton_South, true);
     expect_button(in, Z, true, 1);
+    in.frame();
     set_key_source(&in.sources, &in.input, Z, false);
     expect_button(in, Z, true, 1);
     set_pad_button(&in.sources, &in.input, 0, PadButton_South, false);
@@ -85,6 +89,7 @@ TEST(InputSources, TwoHeldSourcesMakeOnePressAndOneRelease) {
     set_pad_button(&in.sources, &in.input, 0, PadButton_DpadRight, true);
     set_pad_axis(&in.sources, &in.input, 0, PadAxis_LeftX, 1.0f);
     set_key_source(&in.sources, &in.input, RIGHT, true);
+    in.frame();
     set_pad_button(&in.sources, &in.input, 0, PadButton_DpadRight, false);
     set_pad_axis(&in.sources, &in.input, 0, PadAxis_LeftX, 0.0f);
     expect_button(in, RIGHT, true, 1);
@@ -96,6 +101,7 @@ TEST(InputSources, SeveralPadsDriveOnePlayer) {
     Inputs in;
     set_pad_button(&in.sources, &in.input, 0, PadButton_South, true);
     set_pad_button(&in.sources, &in.input, 7, PadButton_South, true);
+    in.frame();
     set_pad_button(&in.sources, &in.input, 0, PadButton_South, false);
     expect_button(in, Z, true, 1);
     set_pad_button(&in.sources, &in.input, 7, PadButton_South, false);
@@ -127,6 +133,7 @@ TEST(InputSources, StickHoldsFromHalfTravelAndLetsGoBelowAThird) {
     for (const Step& s : steps) {
         SCOPED_TRACE(s.x);
         set_pad_axis(&in.sources, &in.input, 2, PadAxis_LeftX, s.x);
+        in.frame();
         left_count += s.left != left, right_count += s.right != right;
         left = s.left, right = s.right;
         expect_button(in, LEFT, s.left, left_count);
@@ -139,6 +146,7 @@ TEST(InputSources, TheVerticalAxisIsUpNegativeAndDiagonalsHoldBothDirections) {
     Inputs in;
     set_pad_axis(&in.sources, &in.input, 0, PadAxis_LeftY, -0.6f);
     EXPECT_EQ(moved(in), "2 1/1; ");
+    in.frame();
     set_pad_axis(&in.sources, &in.input, 0, PadAxis_LeftY, 0.0f);
     set_pad_axis(&in.sources, &in.input, 0, PadAxis_LeftY, 0.6f);
     EXPECT_EQ(moved(in), "2 0/2; 3 1/1; ");
@@ -161,6 +169,7 @@ TEST(InputSources, BackAndStartHeldTogetherOnOnePadAreEscape) {
     EXPECT_EQ(moved(in), "");
     set_pad_button(&in.sources, &in.input, 0, PadButton_Start, true);
     expect_button(in, ESCAPE, true, 1);
+    in.frame();
     // Letting go of either ends the chord; holding the other and pressing
     // again is a fresh Escape.
     set_pad_button(&in.sources, &in.input, 0, PadButton_Back, false);
@@ -189,6 +198,7 @@ TEST(InputSources, ReleasingAPadLetsGoOfAllItHeldButNotOfOtherSources) {
     set_pad_axis(&in.sources, &in.input, 1, PadAxis_LeftY, 1.0f);
     set_pad_button(&in.sources, &in.input, 2, PadButton_North, true);
     set_key_source(&in.sources, &in.input, X, true);
+    in.frame();
     release_pad(&in.sources, &in.input, 1);
     EXPECT_EQ(moved(in), "1 0/2; 3 0/2; 4 0/2; 5 1/1; 6 1/1; 8 0/2; ");
     // The slot is empty again: the stick must pass half travel anew.
@@ -204,6 +214,7 @@ TEST(InputSources, AReadingAppliesEveryButtonAndAxisAndAnUnchangedOneNothing) {
     reading.axes[PadAxis_LeftX] = -0.8f;
     apply_pad_reading(&in.sources, &in.input, 5, &reading);
     EXPECT_EQ(moved(in), "0 1/1; 3 1/1; 4 1/1; ");
+    in.frame();
     apply_pad_reading(&in.sources, &in.input, 5, &reading);
     EXPECT_EQ(moved(in), "0 1/1; 3 1/1; 4 1/1; ");
     // Back towards the middle but above a third: still left.
@@ -216,12 +227,77 @@ TEST(InputSources, AReadingAppliesEveryButtonAndAxisAndAnUnchangedOneNothing) {
 TEST(InputSources, CountsGrowFromWhereverTheGameLeftThem) {
     Inputs in;
     set_pad_button(&in.sources, &in.input, 0, PadButton_South, true);
+    in.frame();
     in[Z].half_transitions = 0;  // as the game does after a step
     set_key_source(&in.sources, &in.input, Z, true);
     expect_button(in, Z, true, 0);
     set_pad_button(&in.sources, &in.input, 0, PadButton_South, false);
     set_key_source(&in.sources, &in.input, Z, false);
     expect_button(in, Z, false, 1);
+}
+
+// A tap whose press and release both fall between two frames: the frame
+// must see it down, by key or by pad, and the release follows after it.
+TEST(InputSources, AReleaseBeforeAnyFrameSawThePressWaitsForOneFrame) {
+    struct Source {
+        const char* name;
+        void (*set)(Inputs& in, bool down);
+    };
+    const Source sources[] = {
+        {"key", [](Inputs& in, bool down) { set_key_source(&in.sources, &in.input, Z, down); }},
+        {"pad button",
+         [](Inputs& in, bool down) { set_pad_button(&in.sources, &in.input, 2, PadButton_South, down); }},
+        {"stick",
+         [](Inputs& in, bool down) {
+             set_pad_axis(&in.sources, &in.input, 0, PadAxis_LeftY, down ? 1.0f : 0.0f);
+         }},
+    };
+    for (const Source& source : sources) {
+        SCOPED_TRACE(source.name);
+        int button = std::string(source.name) == "stick" ? DOWN : Z;
+        Inputs in;
+        source.set(in, true);
+        source.set(in, false);
+        expect_button(in, button, true, 1);  // pressed() holds for the frame
+        in.frame();
+        expect_button(in, button, false, 2);
+        in.frame();
+        expect_button(in, button, false, 2);
+
+        // Seen down by a frame: the release comes at once.
+        source.set(in, true);
+        in.frame();
+        source.set(in, false);
+        expect_button(in, button, false, 4);
+
+        // Tapped twice before a frame: one press, still down, released after it.
+        source.set(in, true);
+        source.set(in, false);
+        source.set(in, true);
+        source.set(in, false);
+        expect_button(in, button, true, 5);
+        in.frame();
+        expect_button(in, button, false, 6);
+    }
+}
+
+TEST(InputSources, AHeldBackReleaseComesOnlyOnceEverySourceIsUp) {
+    // z tapped while A goes down before the frame: the release after the
+    // frame must not let go of the button A still holds.
+    Inputs in;
+    set_key_source(&in.sources, &in.input, Z, true);
+    set_key_source(&in.sources, &in.input, Z, false);
+    set_pad_button(&in.sources, &in.input, 0, PadButton_South, true);
+    in.frame();
+    expect_button(in, Z, true, 1);
+    set_pad_button(&in.sources, &in.input, 0, PadButton_South, false);
+    expect_button(in, Z, false, 2);
+    // A pad unplugged right after its press: the frame still sees it.
+    set_pad_button(&in.sources, &in.input, 4, PadButton_West, true);
+    release_pad(&in.sources, &in.input, 4);
+    expect_button(in, X, true, 1);
+    in.frame();
+    expect_button(in, X, false, 2);
 }
 
 }  // namespace
@@ -233,8 +309,19 @@ TEST(InputSources, TouchControlsDriveTheirButtonsBesideKeysAndPads) {
         Inputs in;
         set_touch_control(&in.sources, &in.input, control, true);
         EXPECT_EQ(moved(in), std::to_string(targets[control]) + " 1/1; ");
+        in.frame();
         set_touch_control(&in.sources, &in.input, control, false);
         EXPECT_EQ(moved(in), std::to_string(targets[control]) + " 0/2; ");
+    }
+
+    // A tap quicker than a frame is a press the next frame sees, as a key's.
+    {
+        Inputs in;
+        set_touch_control(&in.sources, &in.input, TouchControl_Jump, true);
+        set_touch_control(&in.sources, &in.input, TouchControl_Jump, false);
+        expect_button(in, Z, true, 1);
+        in.frame();
+        expect_button(in, Z, false, 2);
     }
 
     // Jump touched while z and A are held is no new press, and letting go of
@@ -243,6 +330,7 @@ TEST(InputSources, TouchControlsDriveTheirButtonsBesideKeysAndPads) {
     set_key_source(&in.sources, &in.input, Z, true);
     set_pad_button(&in.sources, &in.input, 0, PadButton_South, true);
     set_touch_control(&in.sources, &in.input, TouchControl_Jump, true);
+    in.frame();
     set_key_source(&in.sources, &in.input, Z, false);
     set_touch_control(&in.sources, &in.input, TouchControl_Jump, false);
     expect_button(in, Z, true, 1);
@@ -258,6 +346,7 @@ TEST(InputSources, TouchControlsDriveTheirButtonsBesideKeysAndPads) {
     set_touch_control(&in.sources, &in.input, TouchControl_Anchor, true);
     set_touch_control(&in.sources, &in.input, TouchControl_Up, true);
     set_key_source(&in.sources, &in.input, UP, true);
+    in.frame();
     release_touch_controls(&in.sources, &in.input);
     expect_button(in, RIGHT, false, 2);
     expect_button(in, X, false, 2);

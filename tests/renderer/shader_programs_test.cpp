@@ -28,11 +28,11 @@ TEST(ShaderTexts, KeepTheirLayout) {
         const char* text;
         const char* first_line;
     };
-    const Text texts[] = {{"flat vertex", FLAT_VERTEX_TEXT, ""},
-                          {"flat fragment", FLAT_FRAGMENT_TEXT, ""},
-                          {"textured vertex", TEXTURED_VERTEX_TEXT, ""},
-                          {"capsule fragment", CAPSULE_FRAGMENT_TEXT, " "},
-                          {"textured fragment", TEXTURED_FRAGMENT_TEXT, " "}};
+    const Text texts[] = {{"flat vertex", SHADER_FLAT_VERTEX_TEXT, ""},
+                          {"flat fragment", SHADER_FLAT_FRAGMENT_TEXT, ""},
+                          {"textured vertex", SHADER_TEXTURED_VERTEX_TEXT, ""},
+                          {"capsule fragment", SHADER_CAPSULE_FRAGMENT_TEXT, " "},
+                          {"textured fragment", SHADER_TEXTURED_FRAGMENT_TEXT, " "}};
     for (const Text& t : texts) {
         std::string text = t.text;
         std::vector<std::string> lines = lines_of(text);
@@ -70,7 +70,7 @@ class BrokenCapsuleTest : public RendererTest {
         GTEST_FLAG_SET(death_test_style, "threadsafe");  // llvmpipe's threads do not survive fork
         state->programs[CapsuleProgram] = ProgramEntry{};
         testing::internal::CaptureStdout();
-        create_program(CapsuleProgram, TEXTURED_VERTEX_TEXT, BROKEN_FRAGMENT_TEXT);
+        create_program(CapsuleProgram, SHADER_TEXTURED_VERTEX_TEXT, BROKEN_FRAGMENT_TEXT);
         output = testing::internal::GetCapturedStdout();
     }
     std::string output;
@@ -111,7 +111,7 @@ TEST_F(BrokenCapsuleTest, ACapsuleEndsTheProcessWithStatus1) {
 TEST_F(RendererTest, AFailedRebuildKeepsThePreviousProgram) {
     ProgramEntry before = state->programs[CapsuleProgram];
     testing::internal::CaptureStdout();
-    create_program(CapsuleProgram, TEXTURED_VERTEX_TEXT, BROKEN_FRAGMENT_TEXT);
+    create_program(CapsuleProgram, SHADER_TEXTURED_VERTEX_TEXT, BROKEN_FRAGMENT_TEXT);
     std::string output = testing::internal::GetCapturedStdout();
     EXPECT_EQ(output.rfind("Program: 2\ncompile_status != GL_TRUE\n", 0), 0u) << output;
     EXPECT_EQ(memcmp(&before, &state->programs[CapsuleProgram], sizeof(ProgramEntry)), 0);
@@ -125,7 +125,7 @@ TEST_F(RendererTest, ALinkFailurePrintsTheReasonAndTheLogWithoutAProgramLine) {
     // Compiles, but reads a varying the flat vertex text never writes.
     ProgramEntry before = state->programs[FlatProgram];
     testing::internal::CaptureStdout();
-    create_program(FlatProgram, FLAT_VERTEX_TEXT, TEXTURED_FRAGMENT_TEXT);
+    create_program(FlatProgram, SHADER_FLAT_VERTEX_TEXT, SHADER_TEXTURED_FRAGMENT_TEXT);
     std::string output = testing::internal::GetCapturedStdout();
     std::vector<std::string> lines = lines_of(output);
     ASSERT_GE(lines.size(), 2u) << output;
@@ -143,6 +143,61 @@ TEST_F(RendererTest, AGlErrorIsPrintedWithTheLineOfItsCheck) {
     glEnableVertexAttribArray(1u << 30);  // beyond any attribute: GL_INVALID_VALUE
     check_gl_error(44);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "42: GL_INVALID_ENUM\n44: GL_INVALID_VALUE\n");
+}
+
+TEST_F(RendererTest, OnTheDesktopTheFrameReportLeavesErrorsToTheNextCheck) {
+    // The desktop keeps its per-call checks: the browser's once-a-frame
+    // report must neither read an error nor print anything here.
+    testing::internal::CaptureStdout();
+    glBindTexture(0x1234, 0);
+    report_frame_gl_errors();
+    check_gl_error(45);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "45: GL_INVALID_ENUM\n");
+}
+
+// The browser's once-a-frame report, fed by a scripted error source.
+namespace {
+std::vector<uint32_t> scripted_errors;
+size_t scripted_reads;
+uint32_t read_scripted_error() {
+    ++scripted_reads;
+    return scripted_reads <= scripted_errors.size() ? scripted_errors[scripted_reads - 1] : 0u;
+}
+uint32_t read_endless_error() {
+    ++scripted_reads;
+    return 0x0505;
+}
+}  // namespace
+
+TEST(FrameGlErrorReport, PrintsEveryHeldErrorWithTheLastCheckedLine) {
+    struct Case {
+        std::vector<uint32_t> errors;
+        const char* printed;
+        size_t reads;
+    };
+    const Case cases[] = {
+        {{}, "", 1},
+        {{0x0500, 0x0502}, "77: GL_INVALID_ENUM\n77: GL_INVALID_OPERATION\n", 3},
+        {{0x1234}, "77: <Unknown error>\n", 2},
+        // A lost context answers CONTEXT_LOST_WEBGL: not a fault of a call.
+        {{0x9242, 0x0500}, "", 1},
+    };
+    for (const Case& c : cases) {
+        scripted_errors = c.errors;
+        scripted_reads = 0;
+        testing::internal::CaptureStdout();
+        report_gl_errors(77, read_scripted_error);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed);
+        EXPECT_EQ(scripted_reads, c.reads);
+    }
+}
+
+TEST(FrameGlErrorReport, StopsAtTheFlagLimitWhenTheSourceNeverEmpties) {
+    scripted_reads = 0;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(report_gl_errors(5, read_endless_error), GL_ERROR_FLAG_LIMIT);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(scripted_reads, static_cast<size_t>(GL_ERROR_FLAG_LIMIT));
 }
 
 TEST(GlErrorNames, CoverTheErrorCodesAndNothingElse) {

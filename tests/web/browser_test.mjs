@@ -8,9 +8,11 @@
 // and a tap on its Web Audio graph. Exit status 0 when the case holds.
 import { readFileSync, writeFileSync, mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
-import { Browser, KEYS } from "./devtools_pipe.mjs";
+import { pathToFileURL } from "node:url";
+import { KEYS } from "./devtools_pipe.mjs";
 import { serveFolder } from "./static_server.mjs";
 import { decodePng, pixelAt } from "./png_pixels.mjs";
+import { runCase } from "./run_case.mjs";
 
 const [webDir, caseName, outputDir] = process.argv.slice(2);
 const SOURCE_DIR = resolve(new URL("../..", import.meta.url).pathname);
@@ -74,9 +76,13 @@ Object.defineProperty(navigator, "getGamepads", { configurable: true, value: fun
 } });
 `;
 
-async function openGame(browser, server, { width = 1280, height = 760, beforeLoad = "" } = {}) {
+// The how-to panel stays closed unless a case asks for it (as after a
+// player closed it once), so the picture has the page to itself.
+const HOW_TO_CLOSED = `try { localStorage.setItem("quillet.howToClosed", "1"); } catch (e) {}`;
+
+async function openGame(browser, server, { width = 1280, height = 760, beforeLoad = "", howTo = false } = {}) {
   const page = browser.page;
-  await page.open(server.url, { width, height, beforeLoad });
+  await page.open(server.url, { width, height, beforeLoad: (howTo ? "" : HOW_TO_CLOSED) + beforeLoad });
   await page.waitFor("window.Module && Module.firstFrameAt", "the first frame");
   await page.waitFrames(10);
   return page;
@@ -133,6 +139,29 @@ function save(name, png) {
   if (!outputDir) return;
   mkdirSync(outputDir, { recursive: true });
   writeFileSync(join(outputDir, name), png);
+}
+
+// Every keydown's defaultPrevented once all the page's handlers have run
+// (the game's listen on the window's capture phase, this one bubbles last).
+const KEY_LOG = `window.keyLog = {};
+window.addEventListener("keydown", (e) => { window.keyLog[e.key] = e.defaultPrevented; });`;
+
+// [key, code, modifiers, cancelled while the game runs]: the game's keys,
+// then keys and combinations that must stay the browser's.
+const KEY_POLICY = [
+  ["ArrowLeft", "ArrowLeft", {}, true], ["ArrowRight", "ArrowRight", {}, true], ["ArrowUp", "ArrowUp", {}, true],
+  ["ArrowDown", "ArrowDown", {}, true], [" ", "Space", {}, true], ["z", "KeyZ", {}, true], ["x", "KeyX", {}, true],
+  ["S", "KeyS", { shiftKey: true }, true], ["F3", "F3", {}, true], ["F4", "F4", {}, true], ["F5", "F5", {}, true],
+  ["Escape", "Escape", {}, false], ["F1", "F1", {}, false], ["F2", "F2", {}, false], ["F12", "F12", {}, false],
+  ["a", "KeyA", {}, false], ["Tab", "Tab", {}, false],
+  ["r", "KeyR", { ctrlKey: true }, false], ["ArrowLeft", "ArrowLeft", { altKey: true }, false],
+  ["s", "KeyS", { ctrlKey: true }, false], ["F5", "F5", { ctrlKey: true }, false], ["z", "KeyZ", { metaKey: true }, false],
+];
+
+// The text of the page's message, or null while none shows.
+function messageShown(page) {
+  return page.evaluate(`(() => { const m = document.getElementById("message");
+    return m.hidden ? null : m.textContent.replace(/\\s+/g, " ").trim(); })()`);
 }
 
 const cases = {
@@ -392,42 +421,227 @@ const cases = {
       `device pixel ratio 2: canvas ${dense.pixelWidth}x${dense.pixelHeight} for ${dense.width}x${dense.height}`);
   },
 
-  // Escape ends the game loop; the page says so and nothing moves after.
+  // Escape is the browser's in a page: the run goes on (the player still
+  // walks, no message shows) and the browser's own action is not taken away.
   async escape(browser, server) {
-    const page = await openGame(browser, server);
-    await page.press(...KEYS.z);
-    await page.waitFrames(20);
-    await page.press(...KEYS.escape);
-    await page.waitFor("document.getElementById('message').offsetParent", "the end message");
-    const text = await page.evaluate("document.getElementById('message').textContent");
-    check(/ended/.test(text) && /[Rr]eload/.test(text), `message: ${text}`);
+    const page = await openGame(browser, server, { beforeLoad: KEY_LOG });
     const view = viewportOf(await canvasBox(page));
-    const before = cellMeans(decodePng(await page.screenshot()), view, 16, 9);
+    await page.press(...KEYS.z);
+    await page.waitFrames(60);
+    await page.press(...KEYS.escape);
+    await page.waitFrames(20);
+    check((await messageShown(page)) === null, `a message shows after Escape: ${await messageShown(page)}`);
+    check((await page.evaluate("keyLog.Escape")) === false, "the page cancelled Escape");
+    const before = decodePng(await page.screenshot());
     await page.key("rawKeyDown", ...KEYS.right);
-    await page.waitFrames(30);
+    await page.waitFrames(45);
     await page.key("keyUp", ...KEYS.right);
-    const after = cellMeans(decodePng(await page.screenshot()), view, 16, 9);
-    check(JSON.stringify(before) === JSON.stringify(after), "the picture still changes after Escape");
+    await page.waitFrames(5);
+    const after = decodePng(await page.screenshot());
+    const player = part(view, 0.47, 0.6, 0.06, 0.1);
+    const moved = cellMeans(before, player, 4, 4).reduce((sum, m, i) =>
+      sum + m.reduce((t, v, k) => t + Math.abs(v - cellMeans(after, player, 4, 4)[i][k]), 0), 0) / 48;
+    check(moved > 10, `the run did not go on after Escape: the player's place changed by ${moved}`);
+  },
+
+  // From the first paint the page shows the name and a bar that fills as
+  // the three files arrive (on a slow link), all three asked for at once;
+  // the bar goes with the first frame.
+  async loading(browser, server) {
+    const page = browser.page;
+    // Each of the game's files at 100 KiB a second, quillet.data held at
+    // its middle until the bar has been looked at, so a busy machine cannot
+    // miss the moment.
+    let release;
+    const held = new Promise((r) => (release = r));
+    const slow = await serveFolder(resolve(webDir), (path) =>
+      /^\/quillet\./.test(path) ? { rate: 100 * 1024, holdAt: path === "/quillet.data" ? 200000 : Infinity, until: held }
+        : undefined);
+    // Sampled on a timer, not on animation frames: a browser drawing in
+    // software may draw none for seconds while it starts.
+    const sampler = `window.loadingSamples = [];
+      const sampling = setInterval(() => {
+        const bar = document.getElementById("progress"), box = document.getElementById("loading");
+        if (bar && box) loadingSamples.push({ shown: !box.hidden && box.getBoundingClientRect().height > 0,
+          determinate: bar.position >= 0, value: bar.value, max: bar.max, first: !!(window.Module && Module.firstFrameAt) });
+        if (window.Module && Module.firstFrameAt) clearInterval(sampling);
+      }, 20);`;
+    await page.open(slow.url, { width: 1280, height: 760, beforeLoad: HOW_TO_CLOSED + sampler });
+    await page.waitFor(`(() => { const b = document.getElementById("progress");
+      return b && b.position > 0.25 && b.position < 0.9; })()`, "the bar a quarter of the way", 300);
+    const position = () => page.evaluate("document.getElementById('progress').position");
+    const from = await position();
+    const png = await page.screenshot();
+    const to = await position();
+    save("loading.png", png);
+    const box = await page.evaluate(`(() => { const r = document.getElementById("progress").getBoundingClientRect();
+      return { x: r.x, y: r.y, width: r.width, height: r.height }; })()`);
+    const image = decodePng(png);
+    const inner = { x: box.x + 2, y: box.y + box.height / 2 - 2, width: box.width - 4, height: 4 };
+    const filled = countPixels(image, inner, ([r, g, b]) => r > 180 && g > 130 && b < 140);
+    const empty = countPixels(image, inner, ([r, g, b]) => b > r && r < 60);
+    const drawn = filled / (filled + empty);
+    check(filled + empty > 3 * inner.width && drawn > from - 0.05 && drawn < to + 0.05,
+      `the bar shows ${filled} filled and ${empty} empty pixels for ${from}..${to} of the download`);
+    const title = await page.evaluate("document.querySelector('#loading h1').textContent");
+    check(title === "QUILLET", `the loading screen says ${title}`);
+    release();
+
+    await page.waitFor("window.Module && Module.firstFrameAt", "the first frame", 300);
+    const samples = await page.evaluate("loadingSamples");
+    check(samples.length > 0 && samples[0].shown && !samples[0].first, "the bar does not show from the first paint");
+    const before = samples.filter((x) => !x.first);
+    check(before.every((x) => x.shown), "the bar went before the first frame");
+    const between = before.filter((x) => x.determinate && x.value > 0 && x.value < x.max);
+    check(between.length >= 1, "the bar showed no value between empty and full");
+    for (let i = 1; i < before.length; i++) {
+      if (before[i].determinate && before[i - 1].determinate)
+        check(before[i].value >= before[i - 1].value, "the bar went backwards");
+    }
+    check((await page.evaluate("document.getElementById('loading').hidden")) === true, "the bar stays after the first frame");
+    const timing = await page.evaluate(`["quillet.js", "quillet.wasm", "quillet.data"].map((name) => {
+      const entry = performance.getEntriesByType("resource").find((e) => e.name.endsWith("/" + name));
+      return entry ? [entry.startTime, entry.responseEnd] : null; })`);
+    check(timing.every((t) => t), `a file was not fetched by the page: ${JSON.stringify(timing)}`);
+    const lastStart = Math.max(...timing.map((t) => t[0])), firstEnd = Math.min(...timing.map((t) => t[1]));
+    check(lastStart < firstEnd, `the downloads did not start together: ${JSON.stringify(timing)}`);
+    slow.close();
+  },
+
+  // Every way a host or a browser fails the page gives a sentence on the
+  // page and the reason in the console, never a silent black canvas.
+  async failures(browser, server) {
+    const page = browser.page;
+    const fileUrl = pathToFileURL(join(resolve(webDir), "index.html")).href;
+    const noWebgl = `(() => { const get = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        return /webgl/.test(kind) ? null : get.call(this, kind, ...rest); }; })();`;
+    const only = (file, instead) => (path) => (path === "/" + file ? instead : undefined);
+    const FAILURES = [
+      { what: "quillet.data missing", answer: only("quillet.data", { status: 404 }), says: [/quillet\.data/, /404/],
+        shot: "missing_data.png" },
+      { what: "quillet.wasm missing", answer: only("quillet.wasm", { status: 404 }), says: [/quillet\.wasm/, /404/] },
+      { what: "quillet.js missing", answer: only("quillet.js", { status: 404 }), says: [/quillet\.js/, /404/] },
+      { what: "quillet.data unreachable", answer: only("quillet.data", { reset: true }),
+        says: [/quillet\.data/, /connection failed/] },
+      { what: "quillet.wasm damaged", answer: only("quillet.wasm", { body: Buffer.from("\0asm not really") }),
+        says: [/quillet\.wasm/, /damaged/] },
+      { what: "quillet.js damaged", answer: only("quillet.js", { body: Buffer.from("var Module = {;") }),
+        says: [/quillet\.js/, /damaged/] },
+      { what: "no WebGL", beforeLoad: noWebgl, says: [/needs WebGL/] },
+      { what: "opened from disk", url: fileUrl,
+        says: [new RegExp(`python3 -m http\\.server -b 127\\.0\\.0\\.1 -d ${resolve(webDir).replace(/[.*+?^${}()|[\]\\]/g, "\\$&")} 8000`), /127\.0\.0\.1:8000/],
+        shot: "file_url.png" },
+    ];
+    for (const failure of FAILURES) {
+      const host = failure.answer ? await serveFolder(resolve(webDir), failure.answer) : server;
+      const consoleFrom = page.console.length;
+      await page.open(failure.url || host.url, { width: 1000, height: 600, beforeLoad: HOW_TO_CLOSED + (failure.beforeLoad || "") });
+      await page.waitFor("document.getElementById('message') && !document.getElementById('message').hidden",
+        `a message for ${failure.what}`);
+      const text = await messageShown(page);
+      for (const pattern of failure.says) check(pattern.test(text), `${failure.what}: the message says "${text}"`);
+      const errors = page.console.slice(consoleFrom).filter((m) => m.type === "error");
+      check(errors.some((m) => /Quillet: /.test(m.text)), `${failure.what}: no reason in the console`);
+      check((await page.evaluate("document.getElementById('loading').hidden")) === true, `${failure.what}: the bar stays`);
+      if (failure.shot) save(failure.shot, await page.screenshot());
+      if (host !== server) host.close();
+    }
+  },
+
+  // The page cancels the browser's action only for the keys the game acts
+  // on while it runs; once the run has ended (Back and Start held together
+  // on a pad), for none. Enter then starts another run in the same page.
+  async ended(browser, server) {
+    const page = await openGame(browser, server, { beforeLoad: SCRIPTED_PAD });
+    const view = viewportOf(await canvasBox(page));
+    const titleStrokes = async () =>
+      countPixels(decodePng(await page.screenshot()), TITLE_TEXT(view), ([r, g, b]) => r > 235 && g > 235 && b > 235);
+    const cancelled = () => page.evaluate(`${JSON.stringify(KEY_POLICY)}.map(([key, code, modifiers]) => {
+      const down = new KeyboardEvent("keydown", { key, code, bubbles: true, cancelable: true, ...modifiers });
+      document.body.dispatchEvent(down);
+      document.body.dispatchEvent(new KeyboardEvent("keyup", { key, code, bubbles: true, cancelable: true, ...modifiers }));
+      return down.defaultPrevented; })`);
+    const describe = (prevented) => KEY_POLICY.map(([key, , modifiers], i) =>
+      `${Object.keys(modifiers).join("+")}${JSON.stringify(key)}:${prevented[i]}`).join(" ");
+    const running = await cancelled();
+    check(KEY_POLICY.every(([, , , kept], i) => running[i] === kept), `while running: ${describe(running)}`);
+
+    await page.evaluate("testPad.plugged = true; testPad.buttons[8] = testPad.buttons[9] = true; 1");
+    await page.waitFor("!document.getElementById('message').hidden", "the end message");
+    await page.evaluate("testPad.buttons[8] = testPad.buttons[9] = false; 1");
+    const text = await messageShown(page);
+    check(/over/.test(text) && /Enter/.test(text) && /play again/.test(text), `end message: ${text}`);
+    save("ended.png", await page.screenshot());
+    const after = await cancelled();
+    check(after.every((prevented) => !prevented), `after the end: ${describe(after)}`);
+
+    await page.press("Enter", "Enter", 13);
+    await page.waitFor("document.getElementById('message').hidden", "the message to go");
+    await page.waitFrames(20);
+    check((await titleStrokes()) > 1000, "no title after Enter");
+    const again = await cancelled();
+    check(KEY_POLICY.every(([, , , kept], i) => again[i] === kept), `in the new run: ${describe(again)}`);
+    await page.press(...KEYS.z);
+    await page.waitFrames(60);
+    check((await titleStrokes()) < 50, "z does not start the new run");
+  },
+
+  // F3 on every frame fills the world until it has no room for another
+  // object; the page says so and a click starts another run.
+  async out_of_objects(browser, server) {
+    const page = await openGame(browser, server);
+    const view = viewportOf(await canvasBox(page));
+    const presses = await page.evaluate(`(async () => {
+      const key = (type) => window.dispatchEvent(new KeyboardEvent(type, { key: "F3", code: "F3", cancelable: true }));
+      const message = document.getElementById("message");
+      let presses = 0;
+      const frame = () => new Promise((r) => requestAnimationFrame(r));
+      while (message.hidden && presses < 2000) {
+        key("keydown");
+        await frame();
+        key("keyup");
+        await frame();
+        presses++;
+      }
+      return presses;
+    })()`);
+    const text = await messageShown(page);
+    check(text !== null && /full/.test(text) && /play again/.test(text), `after ${presses} F3 presses: ${text}`);
+    check(page.console.some((m) => m.text === "Out of objects"), "the program did not print Out of objects");
+    save("out_of_objects.png", await page.screenshot());
+    await page.evaluate("document.getElementById('message').click(), 1");
+    await page.waitFor("document.getElementById('message').hidden", "the message to go");
+    await page.waitFrames(20);
+    const white = countPixels(decodePng(await page.screenshot()), TITLE_TEXT(view), ([r, g, b]) => r > 235 && g > 235 && b > 235);
+    check(white > 1000, "no title after the click");
+  },
+
+  // A new player sees how to play (how to climb among it) and can close it;
+  // the picture then takes the room, the page remembers, and the footer
+  // opens it again.
+  async how_to(browser, server) {
+    const page = await openGame(browser, server, { howTo: true });
+    const shown = () => page.evaluate("!document.getElementById('how-to').hidden");
+    check(await shown(), "a new player does not see how to play");
+    const text = await page.evaluate("document.getElementById('how-to').textContent.replace(/\\s+/g, ' ')");
+    check(/throw the anchor up onto a block \(Up \+ X\), then hold X to be pulled up to it/.test(text) &&
+          /ledge/.test(text) && /S reels/.test(text), `how to play says: ${text}`);
+    save("how_to.png", await page.screenshot());
+    const before = await canvasBox(page);
+    await page.evaluate("document.getElementById('how-to-close').click(), 1");
+    await page.waitFrames(5);
+    check(!(await shown()), "how to play stays after closing");
+    const after = await canvasBox(page);
+    check(after.height > before.height + 50 && after.pixelHeight === Math.round(after.height),
+      `the picture did not take the room: ${before.height} -> ${after.height} (${after.pixelHeight} pixels)`);
+    await page.evaluate("setTimeout(() => location.reload(), 0), 1");
+    await page.waitFor("!window.Module || !Module.firstFrameAt", "the reload to begin");
+    await page.waitFor("window.Module && Module.firstFrameAt", "the first frame after a reload");
+    check(!(await shown()), "how to play is back after a reload");
+    await page.evaluate("document.getElementById('how-to-open').click(), 1");
+    check(await shown(), "the footer does not open how to play");
   },
 };
 
-if (!cases[caseName]) {
-  console.error(`usage: browser_test.mjs WEB_BUILD_DIR (${Object.keys(cases).join("|")}) [OUTPUT_DIR]`);
-  process.exit(2);
-}
-const server = await serveFolder(resolve(webDir));
-const browser = await Browser.launch();
-let status = 0;
-try {
-  await cases[caseName](browser, server);
-  console.log(`${caseName}: passed`);
-} catch (error) {
-  console.error(`${caseName}: ${error.message}`);
-  const tail = browser.page.console.slice(-20).map((m) => `  console.${m.type}: ${m.text}`).join("\n");
-  if (tail) console.error(tail);
-  status = 1;
-} finally {
-  await browser.close();
-  server.close();
-}
-process.exit(status);
+await runCase("browser_test.mjs", cases, webDir, caseName);

@@ -163,7 +163,15 @@ export class Page {
   async waitFor(expression, what, seconds = 60) {
     const until = Date.now() + seconds * 1000;
     for (;;) {
-      if (await this.evaluate(expression)) return;
+      // While the page navigates (a reload) an evaluation has no page to
+      // run in: that is "not yet", not a failure.
+      let done = false;
+      try {
+        done = await this.evaluate(expression);
+      } catch (e) {
+        if (!/navigated|context/i.test(e.message)) throw e;
+      }
+      if (done) return;
       if (Date.now() > until) throw new Error(`timed out waiting for ${what}`);
       await new Promise((r) => setTimeout(r, 50));
     }

@@ -15,8 +15,8 @@
 // What the page told the game is logged by wrapping its two touch calls.
 import { readFileSync, writeFileSync, mkdirSync } from "node:fs";
 import { join, resolve } from "node:path";
-import { Browser, KEYS } from "./devtools_pipe.mjs";
-import { serveFolder } from "./static_server.mjs";
+import { KEYS } from "./devtools_pipe.mjs";
+import { runCase } from "./run_case.mjs";
 import { decodePng, pixelAt } from "./png_pixels.mjs";
 
 const [webDir, caseName, outputDir] = process.argv.slice(2);
@@ -86,13 +86,17 @@ const LOG_TOUCH_CALLS = `(() => {
   return 1;
 })()`;
 
-const LEFT = 0, RIGHT = 1, UP = 2, JUMP = 4, ANCHOR = 5;
+const LEFT = 0, RIGHT = 1, UP = 2, DOWN = 3, JUMP = 4, ANCHOR = 5;
 
-async function openPhone(browser, server, width, height) {
+// howTo: the "How to play" panel open, as a new player first sees the page;
+// otherwise closed, as after a player closed it once.
+const HOW_TO_CLOSED = `try { localStorage.setItem("quillet.howToClosed", "1"); } catch (e) {}`;
+
+async function openPhone(browser, server, width, height, { howTo = false } = {}) {
   const page = browser.page;
   await page.send("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor: 1, mobile: true });
   await page.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
-  await page.open(server.url, { beforeLoad: PROBES });
+  await page.open(server.url, { beforeLoad: (howTo ? "" : HOW_TO_CLOSED) + PROBES });
   await page.waitFor("window.Module && Module.firstFrameAt", "the first frame");
   await page.waitFrames(5);
   await page.evaluate(LOG_TOUCH_CALLS);
@@ -205,10 +209,10 @@ const cases = {
   // the band below the picture, start the game and the sound, leave the
   // page unscrolled and unzoomed, and go with a key or a pad button.
   async portrait(browser, server) {
-    const page = await openPhone(browser, server, 390, 844);
+    const page = await openPhone(browser, server, 390, 844, { howTo: true });
     const { box, view } = await layout(page);
     const band = { x: box.x, y: view.y + view.height + 2, width: box.width, height: box.y + box.height - view.y - view.height - 4 };
-    check(band.height > 200, `no band below the picture: ${JSON.stringify(band)}`);
+    check(band.height > 150, `no band below the picture: ${JSON.stringify(band)}`);
     check((await controls(page)) === null, "controls before any touch");
     const before = await shot(page, "portrait_before.png");
     check(countPixels(before, band, lit) === 0, "the band below the picture is lit before any touch");
@@ -234,6 +238,20 @@ const cases = {
     const covered = changedPixels(before, image, part(view, 0, 0.1, 1, 0.9));
     check(covered < 0.01 * view.width * view.height, `the picture changed under the controls: ${covered} pixels`);
     await checkStill(page, "after the first tap");
+
+    // How to play stays usable beside the controls: a finger scrolls it,
+    // and not the page.
+    const panel = await page.evaluate(`(() => { const r = document.getElementById("how-to").getBoundingClientRect();
+      return { x: r.x + r.width / 2, y: r.y + r.height / 2, height: r.height }; })()`);
+    await touch(page, "touchStart", [{ x: panel.x, y: panel.y + 30, id: 11 }]);
+    // Moves spread over time: a finger that jumps all at once is no scroll.
+    for (const dy of [5, 10, 20, 40, 60, 80, 100]) {
+      await touch(page, "touchMove", [{ x: panel.x, y: panel.y + 30 - dy, id: 11 }]);
+      await new Promise((r) => setTimeout(r, 30));
+    }
+    await touch(page, "touchEnd");
+    await page.waitFor("document.getElementById('how-to').scrollTop > 0", "how to play to scroll under a finger");
+    await checkStill(page, "after scrolling how to play");
 
     // A swipe up from the band, a pinch, a long press: nothing moves.
     await touch(page, "touchStart", [{ x: 195, y: band.y + 20, id: 2 }]);
@@ -278,6 +296,37 @@ const cases = {
     await page.waitFrames(5);
     await tap(page, on(again.fullscreen, 10), 1);
     await page.waitFor("document.fullscreenElement === null", "leaving fullscreen by its button");
+
+    // A tap on its close button closes how to play; the controls then stay
+    // in the band, now a taller one.
+    const close = await page.evaluate(`(() => { const r = document.getElementById("how-to-close").getBoundingClientRect();
+      return { x: r.x + r.width / 2, y: r.y + r.height / 2 }; })()`);
+    await tap(page, { ...close, id: 12 }, 1);
+    await page.waitFor("document.getElementById('how-to').hidden", "a tap on its close button to close how to play");
+    await page.waitFrames(5);
+    const closed = await layout(page);
+    const placed = await controls(page);
+    check(placed, "the controls went with how to play");
+    for (const name of ["pad", "jump", "anchor", "reel"]) {
+      const c = placed[name].box;
+      check(c.y >= closed.view.y + closed.view.height && c.y + c.height <= closed.box.y + closed.box.height,
+        `${name} left the band once how to play closed: ${JSON.stringify(c)}`);
+    }
+    save("portrait_how_to_closed.png", await page.screenshot());
+
+    // The end of a run (Back and Start held together on a pad): a tap on
+    // the message plays again, as a click does.
+    await page.evaluate("testPad.plugged = true; testPad.buttons[8] = testPad.buttons[9] = true; 1");
+    await page.waitFor("document.body.dataset.state === 'ended'", "the run to end");
+    await page.evaluate("testPad.buttons[8] = testPad.buttons[9] = false; 1");
+    const message = await page.evaluate(`(() => { const r = document.getElementById("message").getBoundingClientRect();
+      return { x: r.x + r.width / 2, y: r.y + r.height / 2 }; })()`);
+    await tap(page, { ...message, id: 13 }, 1);
+    await page.waitFor("document.body.dataset.state === 'running' && document.getElementById('message').hidden",
+      "a tap on the message to play again");
+    await page.waitFrames(20);
+    const replayed = await layout(page);
+    check(countPixels(await shot(page), TITLE_TEXT(replayed.view), white) > 1000, "no title after playing again");
     await checkStill(page, "at the end");
     const errors = page.console.filter((m) => m.type === "error").map((m) => m.text);
     check(errors.length === 0 && page.errors.length === 0, `errors: ${JSON.stringify([...errors, ...page.errors])}`);
@@ -329,13 +378,26 @@ const cases = {
     check(moved > 0.2 * PLAYER(view).width * PLAYER(view).height, `holding Left left the player's place as it was: ${moved}`);
     check((await page.evaluate("testJumps")) > jumpsBefore, "Jump tapped while walking made no jump");
 
+    // That jump may have caught the ledge of the block to the left; Down
+    // with Jump lets go of it (on the floor it is a jump), and the player
+    // lands.
+    await touch(page, "touchStart", [padPoint(c.pad, "down", 14)]);
+    await page.waitFrames(2);
+    await touch(page, "touchStart", [padPoint(c.pad, "down", 14), on(c.jump, 15)]);
+    await page.waitFrames(3);
+    await touch(page, "touchEnd");
+    await page.waitFrames(40);
+    const dropLog = await touchLog(page);
+    check(dropLog === `${DOWN}+ ${JUMP}+ ${DOWN}- ${JUMP}-`, `Down and Jump were not held as the fingers were: ${dropLog}`);
+    const landed = await shot(page);
+
     // Right held walks the other way.
     await touch(page, "touchStart", [padPoint(c.pad, "right", 13)]);
     await page.waitFrames(10);
     await touch(page, "touchEnd");
     await page.waitFrames(3);
     check((await touchLog(page)) === `${RIGHT}+ ${RIGHT}-`, "Right was not held as the finger was");
-    const rightMoved = changedPixels(walked, await shot(page), part(view, 0, 0.3, 1, 0.7));
+    const rightMoved = changedPixels(landed, await shot(page, "landscape_right.png"), part(view, 0, 0.3, 1, 0.7));
     check(rightMoved > 200, `holding Right did not walk: ${rightMoved} pixels changed`);
 
     // Two fingers on Jump count once; x held while Up is pressed holds both.
@@ -396,23 +458,4 @@ const cases = {
   },
 };
 
-if (!cases[caseName]) {
-  console.error(`usage: touch_test.mjs WEB_BUILD_DIR (${Object.keys(cases).join("|")}) [OUTPUT_DIR]`);
-  process.exit(2);
-}
-const server = await serveFolder(resolve(webDir));
-const browser = await Browser.launch();
-let status = 0;
-try {
-  await cases[caseName](browser, server);
-  console.log(`${caseName}: passed`);
-} catch (error) {
-  console.error(`${caseName}: ${error.message}`);
-  const tail = browser.page.console.slice(-20).map((m) => `  console.${m.type}: ${m.text}`).join("\n");
-  if (tail) console.error(tail);
-  status = 1;
-} finally {
-  await browser.close();
-  server.close();
-}
-process.exit(status);
+await runCase("touch_test.mjs", cases, webDir, caseName);

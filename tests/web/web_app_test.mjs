@@ -18,8 +18,8 @@ import { execFileSync } from "node:child_process";
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync, mkdirSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { Browser, KEYS } from "./devtools_pipe.mjs";
-import { serveFolder } from "./static_server.mjs";
+import { KEYS } from "./devtools_pipe.mjs";
+import { runCase } from "./run_case.mjs";
 import { decodePng } from "./png_pixels.mjs";
 
 const [webDirArgument, caseName, outputDir] = process.argv.slice(2);
@@ -145,7 +145,7 @@ const cases = {
     check(errors.length === 0, `errors offline: ${JSON.stringify(errors)}`);
   },
 
-  async update(browser, server, copy) {
+  async update(browser, server) {
     const page = browser.page;
     await openGame(page, server.url);
     const [oldCache] = await waitForOfflineCache(page);
@@ -177,31 +177,12 @@ const cases = {
   },
 };
 
-if (!cases[caseName]) {
-  console.error(`usage: web_app_test.mjs WEB_BUILD_DIR (${Object.keys(cases).join("|")}) [OUTPUT_DIR]`);
-  process.exit(2);
-}
 // The update case changes files: it serves a copy of the page's files.
 const copy = caseName === "update" ? mkdtempSync(join(tmpdir(), "quillet-web-")) : null;
 if (copy) {
   const worker = readFileSync(join(webDir, "service_worker.js"), "utf8");
   for (const file of [...JSON.parse(/const FILES = (\[.*\]);/.exec(worker)[1]), "service_worker.js"])
     cpSync(join(webDir, file), join(copy, file));
+  process.on("exit", () => rmSync(copy, { recursive: true, force: true }));
 }
-const server = await serveFolder(copy || webDir);
-const browser = await Browser.launch();
-let status = 0;
-try {
-  await cases[caseName](browser, server, copy);
-  console.log(`${caseName}: passed`);
-} catch (error) {
-  console.error(`${caseName}: ${error.message}`);
-  const tail = browser.page.console.slice(-20).map((m) => `  console.${m.type}: ${m.text}`).join("\n");
-  if (tail) console.error(tail);
-  status = 1;
-} finally {
-  await browser.close();
-  server.close();
-  if (copy) rmSync(copy, { recursive: true, force: true });
-}
-process.exit(status);
+await runCase("web_app_test.mjs", cases, copy || webDir, caseName);

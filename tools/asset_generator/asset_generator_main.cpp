@@ -5,8 +5,10 @@
 // icon_64.png, icon_128.png and icon_256.png (the build's install rules name
 // and place them). With --web-icons it writes the browser build's icons:
 // icon_192.png and icon_512.png (the application icon), icon_maskable_512.png
-// and apple-touch-icon.png (192 pixels, opaque, the maskable picture). It
-// does not read anything, and it is not part of the game.
+// and apple-touch-icon.png (192 pixels, opaque, the maskable picture). With
+// --icon-header it writes the 64-pixel icon as a C++ header of RGBA bytes,
+// which the build compiles into the game for its window. It does not read
+// anything, and it is not part of the game.
 #include <cstdio>
 #include <string>
 
@@ -56,11 +58,31 @@ static int write_web_icons(const std::string& folder) {
     return ok ? 0 : 1;
 }
 
+// The same pixels as icon_64.png, as the bytes of an array.
+static int write_icon_header(const char* path) {
+    Canvas icon = draw_icon_image();
+    Canvas sized = shrink_canvas(icon, icon.width / 64);
+    std::vector<uint8_t> bytes = canvas_to_straight_rgba8(sized);
+    FILE* file = std::fopen(path, "w");
+    if (!file) {
+        std::fprintf(stderr, "asset_generator: cannot write '%s'\n", path);
+        return 1;
+    }
+    std::fprintf(file, "// Written by tools/asset_generator --icon-header: the 64-pixel application icon.\n");
+    std::fprintf(file, "#pragma once\n#include <cstdint>\n");
+    std::fprintf(file, "constexpr int WINDOW_ICON_SIDE = %d;\n", sized.width);
+    std::fprintf(file, "constexpr uint8_t WINDOW_ICON_RGBA[%zu] = {", bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) std::fprintf(file, "%s%u,", i % 24 ? "" : "\n", bytes[i]);
+    std::fprintf(file, "\n};\n");
+    return std::fclose(file) == 0 ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--icons") return write_icons(argv[2]);
     if (argc == 3 && std::string(argv[1]) == "--web-icons") return write_web_icons(argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "--icon-header") return write_icon_header(argv[2]);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s [--icons | --web-icons] OUTPUT_FOLDER\n",
+        std::fprintf(stderr, "usage: %s [--icons | --web-icons] OUTPUT_FOLDER | --icon-header FILE\n",
                      argc > 0 ? argv[0] : "asset_generator");
         return 2;
     }

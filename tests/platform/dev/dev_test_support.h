@@ -42,23 +42,30 @@ struct DevBench {
     DevBench(const DevBench&) = delete;
     DevBench& operator=(const DevBench&) = delete;
 
-    // Replaces the library the way a build does (a new file renamed over the
-    // old), dated a little later than the previous one and long enough ago
-    // to count as finished.
-    void install_bytes(const std::string& bytes) {
-        std::string temporary = library + ".new";
+    // Replaces the library the way the build publishes it: a whole file
+    // written under a side name and renamed over the old one. By default it
+    // is dated one second after the previous install: file time stamps tick
+    // coarsely and a freed inode can come back, so two quick installs of the
+    // same size could otherwise look like one file.
+    enum Dating { Dating_Apart, Dating_Now };
+    void install_bytes(const std::string& bytes, Dating dating = Dating_Apart) {
+        std::string temporary = library + ".publishing";
         FILE* f = fopen(temporary.c_str(), "wb");
         fwrite(bytes.data(), 1, bytes.size(), f);
         fclose(f);
         ++installs;
-        struct timespec times[2];
-        clock_gettime(CLOCK_REALTIME, &times[0]);
-        times[0].tv_sec -= 1000 - installs;
-        times[1] = times[0];
-        utimensat(AT_FDCWD, temporary.c_str(), times, 0);
+        if (dating == Dating_Apart) {
+            struct timespec times[2];
+            clock_gettime(CLOCK_REALTIME, &times[0]);
+            times[0].tv_sec -= 1000 - installs;
+            times[1] = times[0];
+            utimensat(AT_FDCWD, temporary.c_str(), times, 0);
+        }
         rename(temporary.c_str(), library.c_str());
     }
-    void install(const std::string& path) { install_bytes(read_file(path)); }
+    void install(const std::string& path, Dating dating = Dating_Apart) {
+        install_bytes(read_file(path), dating);
+    }
 
     std::string log_lines() {
         fflush(log);

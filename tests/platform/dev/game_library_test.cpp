@@ -80,15 +80,12 @@ TEST(Reload, AChangedLayoutRestartsTheWorldAndSaysWhy) {
 }
 
 TEST(Reload, ALibraryThatCannotLoadKeepsTheOldCodeRunning) {
-    const std::string whole = read_file(variant("step10"));
-    ASSERT_GT(whole.size(), 4096u);
     struct Case {
         const char* what;
         std::string bytes;
         const char* reason;
     } cases[] = {
         {"not a library", std::string(8192, 'q'), "invalid ELF header"},
-        {"half written", whole.substr(0, whole.size() / 2), "not completely written"},
         {"no exports", read_file(variant("no_exports")), "undefined symbol: quillet_game_exports_v1"},
     };
     for (const Case& c : cases) {
@@ -127,40 +124,23 @@ TEST(Reload, AMissingLibraryStopsTheProgramBeforeItStarts) {
         << bench.log_lines();
 }
 
-TEST(Reload, AFileStillBeingWrittenIsLeftForALaterFrame) {
+// The build publishes by rename, so a file is whole the moment it appears:
+// one written just now is taken on the very next frame, with no waiting.
+TEST(Reload, ALibraryPublishedJustNowIsTakenOnTheNextFrame) {
     ReloadRig rig;
     DevBench& bench = rig.bench;
-    DevSession& session = rig.session;
     auto frame = [&rig] { return rig.frame(); };
     auto state = [&rig] { return rig.state(); };
-    auto date_now = [&bench] {
-        struct timespec now[2];
-        clock_gettime(CLOCK_REALTIME, &now[0]);
-        now[1] = now[0];
-        utimensat(AT_FDCWD, bench.library.c_str(), now, 0);
-    };
     ASSERT_TRUE(rig.open_with("step1"));
     ASSERT_TRUE(frame());
 
-    // Written just now: the linker may not be done with it.
-    session.library.quiet_seconds = 3600;
-    bench.install(variant("step10"));
-    date_now();
-    ASSERT_TRUE(frame());
-    EXPECT_EQ(state().last_step, 1);
-    session.library.quiet_seconds = 0;
-    ASSERT_TRUE(frame());
-    EXPECT_EQ(state().last_step, 10);
-
-    // Half a library, fresh: a linker stalled mid-write, not yet a failure.
-    const std::string whole = read_file(variant("step1"));
-    bench.install_bytes(whole.substr(0, whole.size() / 2));
-    date_now();
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(frame());
-    EXPECT_EQ(state().last_step, 10);
-    bench.install_bytes(whole);
-    ASSERT_TRUE(frame());
-    EXPECT_EQ(state().last_step, 1);
+    const std::pair<const char*, int32_t> builds[] = {{"step10", 10}, {"step1", 1}};
+    for (const auto& [name, step] : builds) {
+        SCOPED_TRACE(name);
+        bench.install(variant(name), DevBench::Dating_Now);
+        ASSERT_TRUE(frame());
+        EXPECT_EQ(state().last_step, step);
+    }
     std::string log = bench.log_lines();
     EXPECT_EQ(log.find("cannot load"), std::string::npos) << log;
     EXPECT_EQ(count_of(log, "dev: reloaded"), 2u) << log;

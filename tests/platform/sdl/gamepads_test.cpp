@@ -35,8 +35,10 @@ class GamepadEvents : public ::testing::Test {
     }
     void TearDown() override { SDL_Quit(); }
 
-    // The loop's drain, for keys and pads.
+    // The loop's drain, for keys and pads, after a frame has run since the
+    // last one (so a release is not held back for a press no frame saw).
     void drain() {
+        input_frame_ran(&sources, &input);
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP)

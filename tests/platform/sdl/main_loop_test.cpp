@@ -17,6 +17,7 @@
 
 #include "audio/loadwav.h"
 #include "audio/mixer.h"
+#include "platform/asset_services.h"
 #include "platform/image_loading.h"
 #include "renderer/renderer.h"
 #include "tests/support/display/sdl_x11_window.h"
@@ -43,9 +44,18 @@ void push_key(uint32_t type, SDL_Keycode key_code, bool repeat) {
     SDL_PushEvent(&event);
 }
 
+// SDL's desktop fullscreen, or, with no window manager to grant it, the
+// borderless screen-sized window the platform makes by hand.
 bool window_is_fullscreen() {
-    return (SDL_GetWindowFlags(SDL_GL_GetCurrentWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
-           SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    Uint32 flags = SDL_GetWindowFlags(window);
+    if ((flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP) return true;
+    SDL_Rect screen;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    return (flags & SDL_WINDOW_BORDERLESS) &&
+           SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &screen) == 0 && w == screen.w &&
+           h == screen.h;
 }
 
 // --- the first frame -----------------------------------------------------------
@@ -83,8 +93,8 @@ TEST_F(MainLoop, FirstCallGetsAZeroedBlockTheServicesAndADtJustAboveOneSixtieth)
     EXPECT_EQ(first.memory_size, 33554432u);
     EXPECT_EQ(first.services.draw, &renderer_draw);
     EXPECT_EQ(first.services.play_sound, &play_sound);
-    EXPECT_EQ(first.services.load_image, &load_image);
-    EXPECT_EQ(first.services.load_sound, &load_sound);
+    EXPECT_EQ(first.services.load_image, &serve_image);
+    EXPECT_EQ(first.services.load_sound, &serve_sound);
 
     // 1/60 s plus one event drain: never 0, and none of the start-up (SDL,
     // window, context, shaders) that came before the clock was set back.
@@ -267,10 +277,12 @@ bool tap_f11_within_one_drain(GameMemory*, uint64_t, double, GameInput* input, P
     return f11_frames.size() < 3;
 }
 
-TEST_F(MainLoop, F11DownAndUpWithinOneDrainDoesNotToggleAndIsNotConsumed) {
+// A tap no frame would have seen: its release waits for one frame, so the
+// tap toggles like any press and the game sees the key up after it.
+TEST_F(MainLoop, F11DownAndUpWithinOneDrainTogglesOnceAndIsReleasedAfterTheFrame) {
     f11_frames.clear();
     EXPECT_EQ(run_platform(tap_f11_within_one_drain), 0);
-    EXPECT_EQ(f11_frames, (std::vector<F11Frame>{{false, false, 0}, {false, false, 2}, {false, false, 2}}));
+    EXPECT_EQ(f11_frames, (std::vector<F11Frame>{{false, false, 0}, {true, true, 0}, {true, false, 1}}));
 }
 
 // The buttons that are not up with a zero count, as "index down/count".
