@@ -205,9 +205,11 @@ async function checkStill(page, when) {
 }
 
 const cases = {
-  // A phone held upright: the controls come with the first touch, lie in
-  // the band below the picture, start the game and the sound, leave the
-  // page unscrolled and unzoomed, and go with a key or a pad button.
+  // A phone held upright, as a new player first sees it (how to play
+  // open): the controls come with the first touch, lie in the band below
+  // the picture, start the game and the sound, leave the page unscrolled
+  // and unzoomed, and go with a key or a pad button; how to play scrolls
+  // and closes under a finger, and a tap on the end message plays again.
   async portrait(browser, server) {
     const page = await openPhone(browser, server, 390, 844, { howTo: true });
     const { box, view } = await layout(page);
@@ -397,7 +399,7 @@ const cases = {
     await touch(page, "touchEnd");
     await page.waitFrames(3);
     check((await touchLog(page)) === `${RIGHT}+ ${RIGHT}-`, "Right was not held as the finger was");
-    const rightMoved = changedPixels(landed, await shot(page, "landscape_right.png"), part(view, 0, 0.3, 1, 0.7));
+    const rightMoved = changedPixels(landed, await shot(page), part(view, 0, 0.3, 1, 0.7));
     check(rightMoved > 200, `holding Right did not walk: ${rightMoved} pixels changed`);
 
     // Two fingers on Jump count once; x held while Up is pressed holds both.
