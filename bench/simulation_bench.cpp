@@ -11,14 +11,26 @@
 // same pickups and walkers again. G runs 1, 10, 100 and the largest count
 // that stays below the 32,768-record limit, to show that the cost per entity
 // stays flat and that a full store still steps well inside a frame.
+//
+// BM_EncodeWorld/G and BM_DecodeWorld/G time the saved world's bytes
+// (game/world_codec.h) after G generations, and BM_SaveWorld/G one whole
+// save as the desktop makes it: encode, then the atomic write (temporary
+// file, fsync, rename, fsync of the folder) into a scratch folder, beside
+// the 16.7 ms of a frame. The desktop encodes on the main thread and writes
+// on another; this row is both, on one.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <vector>
 
 #include "bench/scripted_play.h"
 #include "game/fixed_step.h"
 #include "game/spatial_index.h"
+#include "game/world_codec.h"
+#include "platform/sdl/saved_world_file.h"
 
 namespace {
 
@@ -66,6 +78,59 @@ void BM_FixedStep(benchmark::State& state) {
     state.counters["steps"] = 1;
 }
 
+HeadlessGame* game_with(int generations) {
+    static std::map<int, HeadlessGame> games;
+    if (!games.count(generations)) games[generations] = game_at_start(generations);
+    return &games[generations];
+}
+
+void no_frame_counters(benchmark::State& state, const HeadlessGame* game) {
+    state.counters["entities"] = game->state->entity_count;
+    state.counters["draw_commands"] = 0;
+    state.counters["steps"] = 0;
+}
+
+void BM_EncodeWorld(benchmark::State& state) {
+    HeadlessGame* game = game_with(static_cast<int>(state.range(0)));
+    std::vector<uint8_t> bytes(encode_world(game->state, nullptr, 0));
+    for (auto _ : state) benchmark::DoNotOptimize(encode_world(game->state, bytes.data(), bytes.size()));
+    no_frame_counters(state, game);
+}
+
+void BM_DecodeWorld(benchmark::State& state) {
+    HeadlessGame* game = game_with(static_cast<int>(state.range(0)));
+    std::vector<uint8_t> bytes(encode_world(game->state, nullptr, 0));
+    encode_world(game->state, bytes.data(), bytes.size());
+    static std::vector<GameState> scratch(1);
+    char reason[256];
+    for (auto _ : state)
+        if (!decode_world(bytes.data(), bytes.size(), scratch.data(), game->state, GAME_MEMORY_SIZE, reason,
+                          sizeof reason))
+            state.SkipWithError(reason);
+    no_frame_counters(state, game);
+}
+
+void BM_SaveWorld(benchmark::State& state) {
+    HeadlessGame* game = game_with(static_cast<int>(state.range(0)));
+    std::vector<uint8_t> bytes(encode_world(game->state, nullptr, 0));
+    char folder[] = "/tmp/quillet_save_bench_XXXXXX";
+    if (!mkdtemp(folder)) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    char error[512];
+    for (auto _ : state) {
+        encode_world(game->state, bytes.data(), bytes.size());
+        if (!write_file_atomically(folder, SAVED_WORLD_NAME, bytes.data(), bytes.size(), error, sizeof error))
+            state.SkipWithError(error);
+    }
+    char path[256];
+    snprintf(path, sizeof path, "%s/%s", folder, SAVED_WORLD_NAME);
+    unlink(path);
+    rmdir(folder);
+    no_frame_counters(state, game);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,6 +149,17 @@ int main(int argc, char** argv) {
         ->Arg(100)
         ->Arg(most)
         ->Unit(benchmark::kMicrosecond);
+    for (int g : {1, most}) {
+        HeadlessGame* game = game_with(g);
+        printf("saved world after %d generation(s): %u entities, %zu bytes\n", g, game->state->entity_count,
+               encode_world(game->state, nullptr, 0));
+    }
+    for (const char* name : {"BM_EncodeWorld", "BM_DecodeWorld", "BM_SaveWorld"}) {
+        auto* b = benchmark::RegisterBenchmark(name, name[3] == 'E'   ? BM_EncodeWorld
+                                                     : name[3] == 'D' ? BM_DecodeWorld
+                                                                      : BM_SaveWorld);
+        b->Arg(1)->Arg(most)->Unit(benchmark::kMicrosecond);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

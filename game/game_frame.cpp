@@ -3,6 +3,7 @@
 // the mode machine (title, playing with its fixed steps, dead with its real-
 // time countdown) and the scene. It keeps nothing outside the block and
 // leaves the rules of each kind and all drawing to their own files.
+#include "game/block_setup.h"
 #include "game/draw/asset_setup.h"
 #include "game/draw/draw_builders.h"
 #include "game/draw/scene_drawing.h"
@@ -23,17 +24,6 @@ bool take_press(ButtonState* button) {
     return true;
 }
 
-void first_call_setup(GameState* state, GameMemory* memory, uint64_t memory_size,
-                      PlatformServices* services) {
-    state->arena = MemoryArena{};
-    state->initialised = true;
-    state->restart_requested = true;
-    state->arena.size = memory_size;
-    state->arena.base = reinterpret_cast<uint8_t*>(memory);
-    arena_push(&state->arena, sizeof(GameState));
-    load_assets(state, services);
-}
-
 }  // namespace
 
 bool game_update_and_render(GameMemory* memory, uint64_t memory_size, double dt, GameInput* input,
@@ -43,7 +33,7 @@ bool game_update_and_render(GameMemory* memory, uint64_t memory_size, double dt,
     if (memory == nullptr || memory_size < sizeof(GameState)) return false;
     GameState* state = reinterpret_cast<GameState*>(memory);
 
-    if (!state->initialised) first_call_setup(state, memory, memory_size, services);
+    if (!state->initialised) set_up_block(state, memory, memory_size, services);
 
     if (state->restart_requested) {
         rebuild_world(state);

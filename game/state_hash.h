@@ -11,9 +11,11 @@
 // (0 .. entity_count - 1), each by its kind's own fields; a free slot counts by
 // its kind and links alone, as nothing reads the rest.
 //
-// Every field is read by name in state_hash.cpp, and the build checks the
-// records' sizes for 8- and 4-byte pointers: a field added to the state or an
-// entity stops the build there until the hash folds it too.
+// The fields and their order come from the one description of the records
+// (record_fields.h), walked by record_walk.h: a field added there is folded
+// here with no further change. Bools fold as one byte, so does a flag; the
+// arena's used size folds as whether it holds the state, then the bytes
+// beyond it.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the loader fuzzers with clang++ and libFuzzer in build-fuzz and runs
+# Builds the loader fuzzers and the saved-world decoder's with clang++ and libFuzzer in build-fuzz and runs
 # each for a bounded time (seconds, first argument, default 60). The seeds in
 # fuzz/corpus/ are read only; what the fuzzers learn stays in build-fuzz.
 # A crash leaves its input in build-fuzz/ (crash-*, oom-*, timeout-*) and
@@ -19,31 +19,34 @@ cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build build-fuzz -j "$jobs"
 
 status=0
-for name in wav png; do
+# Saves are seeded by real saves of the play-through (fuzz/corpus/save/).
+for name in wav png save; do
   exe=build-fuzz/${name}_loader_fuzz
+  [ "$name" = save ] && exe=build-fuzz/save_decoder_fuzz
+  label=$(basename "$exe")
   work=build-fuzz/corpus-$name
   mkdir -p "$work"
   regressions=(fuzz/regressions/$name/*)
   if [ -e "${regressions[0]}" ]; then
-    echo "== ${name}_loader_fuzz on ${#regressions[@]} regression input(s)"
+    echo "== $label on ${#regressions[@]} regression input(s)"
     if ! "$exe" -malloc_limit_mb=512 -rss_limit_mb=2048 -timeout=10 -close_fd_mask=3 "${regressions[@]}" \
          >"build-fuzz/${name}_regressions.log" 2>&1; then
       grep -E '^(==[0-9]+==|SUMMARY)|Running: ' "build-fuzz/${name}_regressions.log" >&2 || true
-      echo "${name}_loader_fuzz FAILED on a regression input; see build-fuzz/${name}_regressions.log" >&2
+      echo "$label FAILED on a regression input; see build-fuzz/${name}_regressions.log" >&2
       status=1
     fi
   fi
-  echo "== ${name}_loader_fuzz for ${seconds}s"
+  echo "== $label for ${seconds}s"
   # Stdout and stderr of the loaders are closed (they print a line per
   # rejected file); libFuzzer's own report still comes through.
-  if ! (cd build-fuzz && "./${name}_loader_fuzz" "corpus-$name" "../fuzz/corpus/$name" \
+  if ! (cd build-fuzz && "../$exe" "corpus-$name" "../fuzz/corpus/$name" \
           -max_total_time="$seconds" -max_len=65536 -malloc_limit_mb=512 -rss_limit_mb=2048 -timeout=10 \
           -close_fd_mask=3 -print_final_stats=1 2>&1 | tee "${name}_fuzz.log" |
           grep -E '^(Done|INFO: seed corpus|stat::number_of_executed_units|==[0-9]+==|SUMMARY|artifact_prefix|Test unit written)' ); then
     :
   fi
   if ! grep -q '^Done ' "build-fuzz/${name}_fuzz.log"; then
-    echo "${name}_loader_fuzz FAILED; see build-fuzz/${name}_fuzz.log" >&2
+    echo "$label FAILED; see build-fuzz/${name}_fuzz.log" >&2
     tail -40 "build-fuzz/${name}_fuzz.log" >&2
     status=1
   fi

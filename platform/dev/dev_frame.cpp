@@ -21,9 +21,19 @@ void dev_session_close(DevSession* session) {
 
 bool dev_frame(DevSession* session, GameMemory* memory, uint64_t memory_size, double dt, GameInput* input,
                PlatformServices* services) {
-    if (game_library_reload_if_changed(&session->library) == LibraryReload_LayoutChanged) {
+    std::vector<uint8_t>& carried = session->carried;
+    if (game_library_reload_if_changed(&session->library, memory, memory_size, &carried) ==
+        LibraryReload_LayoutChanged) {
         memset(memory, 0, memory_size);
         looped_playback_stop(&session->playback, "the recorded block is in the old layout");
+        char reason[256];
+        if (!carried.empty() &&
+            !session->library.exports.load_world(memory, memory_size, carried.data(), carried.size(),
+                                                 services, false, reason, sizeof reason)) {
+            fprintf(session->playback.log,
+                    "dev: the world does not fit the new layout (%s): the world restarts\n", reason);
+            fflush(session->playback.log);
+        }
     }
     return looped_playback_frame(&session->playback, session->library.exports.update_and_render, memory,
                                  memory_size, dt, input, services);

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "platform/dev/game_library.h"
 #include "platform/dev/looped_playback.h"
@@ -20,6 +21,7 @@
 struct DevSession {
     GameLibrary library;
     LoopedPlayback playback;
+    std::vector<uint8_t> carried;  // the world across a layout change
 };
 
 // Opens the library and readies looped playback (recording into

@@ -155,7 +155,9 @@ bool game_library_open(GameLibrary* library, const char* path, FILE* log) {
     return true;
 }
 
-LibraryReload game_library_reload_if_changed(GameLibrary* library) {
+LibraryReload game_library_reload_if_changed(GameLibrary* library, const GameMemory* memory,
+                                             uint64_t memory_size, std::vector<uint8_t>* carried) {
+    if (carried) carried->clear();
     struct stat st;
     if (stat(library->path, &st) != 0) return LibraryReload_None;
     LibraryStamp now_stamp = stamp_of(st);
@@ -178,6 +180,14 @@ LibraryReload game_library_reload_if_changed(GameLibrary* library) {
     }
 
     GameLibraryExports old = library->exports;
+    const bool layout_changed =
+        old.layout_size != exports.layout_size || old.layout_version != exports.layout_version;
+    const bool can_carry = layout_changed && carried && memory && old.save_world && exports.load_world &&
+                           old.layout_revision == exports.layout_revision;
+    if (can_carry) {
+        carried->resize(old.save_world(memory, memory_size, nullptr, 0));
+        old.save_world(memory, memory_size, carried->data(), carried->size());
+    }
     // The old code is off the stack and the game keeps no pointer into it, so
     // it can go now.
     dlclose(library->handle);
@@ -188,12 +198,14 @@ LibraryReload game_library_reload_if_changed(GameLibrary* library) {
     library->last_load_ms = monotonic_ms() - start;
     library->last_written_ago_ms = age_seconds(stamp) * 1000.0;
 
-    if (old.layout_size != exports.layout_size || old.layout_version != exports.layout_version) {
+    if (layout_changed) {
+        const bool carrying = carried && !carried->empty();
         fprintf(library->log,
                 "dev: reloaded %s, but the state layout changed (%llu bytes, version %08x -> %llu bytes, "
-                "version %08x): the world restarts\n",
+                "version %08x): %s\n",
                 library->path, static_cast<unsigned long long>(old.layout_size), old.layout_version,
-                static_cast<unsigned long long>(exports.layout_size), exports.layout_version);
+                static_cast<unsigned long long>(exports.layout_size), exports.layout_version,
+                carrying ? "carrying the world over by field name" : "the world restarts");
         fflush(library->log);
         return LibraryReload_LayoutChanged;
     }

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "game/library_exports.h"
 
@@ -47,13 +48,18 @@ struct GameLibrary {
 enum LibraryReload {
     LibraryReload_None,           // nothing new
     LibraryReload_Swapped,        // new code, same state layout
-    LibraryReload_LayoutChanged,  // new code whose state layout differs from the old
+    LibraryReload_LayoutChanged,  // new code whose state layout differs from the old (see carried)
     LibraryReload_Failed,         // the new file could not be loaded; the old code runs on
 };
 
 // Loads the library for the first time. On failure prints the reason and
 // returns false; the record is then unusable.
 bool game_library_open(GameLibrary* library, const char* path, FILE* log);
-// The once-per-frame check described above.
-LibraryReload game_library_reload_if_changed(GameLibrary* library);
+// The once-per-frame check described above. When the layout changed and
+// both libraries can save and load at the same revision, the old code saves
+// the world in memory into *carried before it is closed (carried is left
+// empty otherwise).
+LibraryReload game_library_reload_if_changed(GameLibrary* library, const GameMemory* memory = nullptr,
+                                             uint64_t memory_size = 0,
+                                             std::vector<uint8_t>* carried = nullptr);
 void game_library_close(GameLibrary* library);

@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "platform/sdl/keyboard.h"
 #include "platform/sdl/window_fullscreen.h"
 #include "platform/sdl/window_icon.h"
+#include "platform/sdl/world_keeping.h"
 #include "platform/start_up.h"
 #include "renderer/renderer.h"
 
@@ -31,11 +33,32 @@ struct Platform {
     Gamepads gamepads;
     SDL_Event event;
     FramePacer pacer;
-    bool swap_presents;        // false for a driver that shows nothing
+    bool swap_presents;  // false for a driver that shows nothing
+    bool window_closed;
     WindowPlacement windowed;  // while fullscreen
 };
 
 Platform platform;
+// Beside the record, not in it: it holds a thread and buffers, which the
+// record's memset would break.
+WorldKeeper keeper;
+
+// SIGTERM and SIGINT end the loop like the window's close button, so the
+// world is saved on the way out; the handler itself only raises the flag.
+volatile sig_atomic_t quit_signalled = 0;
+
+void on_quit_signal(int) {
+    quit_signalled = 1;
+}
+
+void end_loop_on_quit_signals() {
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_handler = on_quit_signal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
 
 // SDL's drivers that show nothing. SDL falls back to one of them when no
 // display can be opened; running on unseen is then a fault to report, unless
@@ -112,7 +135,8 @@ void handle_event(Platform* p, const SDL_Event* event) {
     PlatformCore* core = &p->core;
     switch (event->type) {
         case SDL_QUIT:
-            exit(0);
+            p->window_closed = true;
+            break;
         case SDL_WINDOWEVENT:
             if (event->window.event == SDL_WINDOWEVENT_RESIZED) fit_window(core);
             // A size the program sets itself (leaving fullscreen without a
@@ -133,14 +157,22 @@ void handle_event(Platform* p, const SDL_Event* event) {
 
 }  // namespace
 
-int run_platform(GameFrameFunction* game_frame) {
+int run_platform(GameFrameFunction* game_frame, const WorldSaving* saving) {
     Platform* p = &platform;
     memset(p, 0, sizeof *p);
     if (!start_up(&p->core, &SDL_START_UP)) return 1;
     PlatformCore* core = &p->core;
+    end_loop_on_quit_signals();
+    if (saving) {
+        start_keeping_world(&keeper, *saving, core->game_memory, GAME_MEMORY_SIZE, &core->services,
+                            get_seconds());
+        // Loading took its time; the first frame still gets an ordinary dt.
+        core->previous_time = get_seconds() - 0.016666666666666666;
+    }
 
     for (;;) {
         while (SDL_PollEvent(&p->event)) handle_event(p, &p->event);
+        if (p->window_closed || quit_signalled) break;
         act_on_fullscreen_key(&core->input.key_f11, &core->fullscreen, set_window_fullscreen);
 
         double now = get_seconds();
@@ -149,6 +181,7 @@ int run_platform(GameFrameFunction* game_frame) {
 
         if (!game_frame(core->game_memory, GAME_MEMORY_SIZE, dt, &core->input, &core->services)) break;
         input_frame_ran(&core->sources, &core->input);
+        if (saving) keep_world(&keeper, now);
         // A swap that presents hands the frame to the driver and retires it;
         // the offscreen driver's presents nothing and does neither, so
         // llvmpipe would keep every frame's commands, and the vertex storage
@@ -160,6 +193,7 @@ int run_platform(GameFrameFunction* game_frame) {
         SDL_GL_SwapWindow(p->window);
     }
 
+    if (saving) stop_keeping_world(&keeper);
     SDL_GL_DeleteContext(p->context);
     return 0;
 }

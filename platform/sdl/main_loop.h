@@ -17,13 +17,16 @@
 #include <cstdint>
 
 #include "platform/game_platform.h"
+#include "platform/sdl/world_keeping.h"
 
 // game_update_and_render's shape.
 typedef bool GameFrameFunction(GameMemory* memory, uint64_t memory_size, double dt, GameInput* input,
                                PlatformServices* services);
 
-// Runs until game_frame returns false, then returns 0. A failed start-up (SDL,
-// window, context or either block) prints one line naming what failed and why
-// to standard error and returns 1. Window close calls exit(0) from inside the
-// event drain and never returns.
-int run_platform(GameFrameFunction* game_frame);
+// Runs until game_frame returns false, the window is closed or SIGTERM or
+// SIGINT arrives, then returns 0. With saving, the saved world is loaded
+// before the first frame, saved every 10 s and once more on the way out
+// (world_keeping.h); the development program and the tests with stand-in
+// games pass none. A failed start-up (SDL, window, context or either block)
+// prints one line naming what failed and why to standard error and returns 1.
+int run_platform(GameFrameFunction* game_frame, const WorldSaving* saving = nullptr);

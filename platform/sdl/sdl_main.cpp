@@ -1,4 +1,5 @@
-// The program's entry: SDL_main runs the platform with the real game.
+// The program's entry: SDL_main runs the platform with the real game, whose
+// world it keeps between runs.
 //
 // On platforms where SDL supplies the C entry point (SDL_MAIN_NEEDED or
 // SDL_MAIN_AVAILABLE), SDL's glue calls SDL_main. Elsewhere, Linux among them,
@@ -7,6 +8,7 @@
 // status.
 #include <SDL.h>
 
+#include "game/saved_world.h"
 #include "platform/game_platform.h"
 #include "platform/sdl/allocator_settings.h"
 #include "platform/sdl/main_loop.h"
@@ -15,7 +17,8 @@ extern "C" int SDL_main(int argc, char* argv[]) {
     (void)argc;
     (void)argv;
     apply_allocator_settings();
-    return run_platform(game_update_and_render);
+    const WorldSaving saving{game_save_world, game_load_world};
+    return run_platform(game_update_and_render, &saving);
 }
 
 #if !defined(SDL_MAIN_NEEDED) && !defined(SDL_MAIN_AVAILABLE)

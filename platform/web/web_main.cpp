@@ -41,6 +41,7 @@
 #include "platform/web/web_clock.h"
 #include "platform/web/web_gamepads.h"
 #include "platform/web/web_keys.h"
+#include "platform/web/web_saved_world.h"
 #include "platform/web/web_touch.h"
 #include "renderer/gl_errors.h"
 #include "renderer/renderer.h"
@@ -144,7 +145,10 @@ EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* event, void* d
     WebPlatform* p = static_cast<WebPlatform*>(data);
     bool was_hidden = p->hidden;
     p->hidden = event->hidden;
-    if (event->hidden) release_held_keys(&p->core.sources, &p->core.input);
+    if (event->hidden) {
+        release_held_keys(&p->core.sources, &p->core.input);
+        save_web_world_now();
+    }
     if (was_hidden && !event->hidden) resume_after_pause(p);
     return EM_FALSE;
 }
@@ -253,6 +257,11 @@ EM_BOOL run_frame(double, void* data) {
     fit_canvas(core);
     act_on_fullscreen_key(&core->input.key_f11, &core->fullscreen, set_canvas_fullscreen);
     poll_web_gamepads(&core->sources, &core->input);
+    // The saved world comes first; until IndexedDB answers, the game waits.
+    if (!web_saved_world_ready(&core->services, get_seconds())) {
+        core->previous_time = get_seconds() - 0.016666666666666666;
+        return EM_TRUE;
+    }
 
     if (p->resuming) {
         p->resuming = false;
@@ -278,6 +287,7 @@ EM_BOOL run_frame(double, void* data) {
     }
     // Sounds the frame started are mixed at once, not a frame later.
     pump_web_audio(dt);
+    keep_web_world(now);
     if (!p->first_frame_shown) {
         p->first_frame_shown = true;
         tell_page("onFirstFrame", "");
@@ -316,6 +326,7 @@ int main() {
     WebPlatform* p = &platform;
     memset(p, 0, sizeof *p);
     if (!start_up(&p->core, &WEB_START_UP)) return 1;
+    request_web_saved_world(p->core.game_memory, GAME_MEMORY_SIZE);
 
     const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
     emscripten_set_keydown_callback(window, p, EM_TRUE, on_key);

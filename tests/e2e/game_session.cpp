@@ -145,6 +145,8 @@ bool GameSession::start(const std::string& executable, const std::string& direct
         if (chdir(directory.c_str()) != 0) _exit(127);
         setenv("DISPLAY", display.c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // The saved world goes to this session's own folder unless asked.
+        setenv("XDG_DATA_HOME", (scratch + "/data").c_str(), 1);
         for (const auto& variable : env) setenv(variable.first.c_str(), variable.second.c_str(), 1);
         std::vector<char*> argv{const_cast<char*>(executable.c_str())};
         for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));

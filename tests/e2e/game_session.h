@@ -61,7 +61,8 @@ struct GameSession {
     bool has_display() const { return !display.empty(); }
     // Starts `executable` (the game, or a program that starts it) with
     // `arguments` in `directory` with extra environment (the audio driver
-    // defaults to "dummy") and waits for the game's window; false if none
+    // defaults to "dummy", XDG_DATA_HOME to scratch/data, so the saved world
+    // stays in the session) and waits for the game's window; false if none
     // appears.
     bool start(const std::string& executable, const std::string& directory,
                const std::vector<std::pair<std::string, std::string>>& env = {});

@@ -1,10 +1,13 @@
 // F5 pressed fifty times in the real program: each reload returns what the
 // one before it held (pictures, sounds no voice plays), so resident memory
 // does not grow with the presses. Before, every press kept about 2.3 MiB for
-// good (115 MiB over fifty); what is allowed here is the odd step of the heap
-// or the driver's pools, a few MiB at most, never a share of every press.
+// good. The floor still drifts by up to about 1 MiB over forty presses as the
+// heap fragments (0.03 to 1.0 MiB in five runs), so the bound is 2 MiB: a
+// fiftieth of the old leak.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <fstream>
 #include <string>
 
@@ -45,22 +48,22 @@ TEST(ReloadMemory, FiftyPressesOfF5DoNotGrowResidentMemory) {
         session.tap("F5", 60);
         pause_ms(250);
     };
-    // The first ten presses settle the heap's and the driver's own pools.
-    for (int press = 0; press < 10; ++press) press_f5();
-    pause_ms(300);
-    long after_ten = resident_kib(session.game);
-    for (int press = 10; press < 50; ++press) {
+    // The heap keeps up to its trim threshold of freed memory at its top, so
+    // resident memory swings by a load's large blocks from one press to the
+    // next (2 MiB here, every other press). A leak raises the floor of that
+    // swing: the least of ten presses early on is held against the least of
+    // the last ten.
+    long early = LONG_MAX, late = LONG_MAX;
+    for (int press = 1; press <= 50; ++press) {
         press_f5();
-        if (press % 10 == 0)
-            printf("resident memory after %d presses of F5: %ld KiB\n", press + 1,
-                   resident_kib(session.game));
+        const long now = resident_kib(session.game);
+        if (press > 5 && press <= 15) early = std::min(early, now);
+        if (press > 40) late = std::min(late, now);
+        if (press % 10 == 0) printf("resident memory after %d presses of F5: %ld KiB\n", press, now);
     }
-    pause_ms(300);
     ASSERT_TRUE(session.running()) << session.stdout_text();
-    long after_fifty = resident_kib(session.game);
-    printf("resident memory after 10 presses of F5: %ld KiB, after 50: %ld KiB\n", after_ten, after_fifty);
-    // Forty presses: under 100 KiB each, a twentieth of the old leak.
-    EXPECT_LT(after_fifty - after_ten, 4000);
+    printf("least resident memory, presses 6-15: %ld KiB, presses 41-50: %ld KiB\n", early, late);
+    EXPECT_LT(late - early, 2048);
     session.tap("Escape");
     EXPECT_EQ(session.wait_exit(20.0), 0);
     // One load at the start and one per press (standard output goes to a

@@ -49,6 +49,9 @@ Child start_quillet(const std::vector<std::pair<const char*, const char*>>& envi
         if (!freopen(child.out_path.c_str(), "wb", stdout) || !freopen(child.err_path.c_str(), "wb", stderr))
             _exit(127);
         if (chdir(QUILLET_SOURCE_DIR) != 0) _exit(127);
+        // A saved world of this run's own, never the user's.
+        const std::string data = stem + ".data";
+        setenv("XDG_DATA_HOME", data.c_str(), 1);
         for (const auto& variable : environment) {
             if (variable.second) {
                 setenv(variable.first, variable.second, 1);

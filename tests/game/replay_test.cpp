@@ -15,10 +15,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "game/game_state.h"
 #include "platform/input_recording.h"
 #include "tests/support/input_compare.h"
 #include "tools/replay/playthrough_route.h"
 #include "tools/replay/replay_runner.h"
+#include "tools/scripted_play/stand_in_services.h"
 
 namespace {
 
@@ -127,6 +129,55 @@ TEST(Replay, ThePlaythroughReplaysToItsHashesTheSameEveryTime) {
     ReplayResult shorter = replay_frames(frames);
     EXPECT_NE(shorter.state_hash, first.state_hash);
     EXPECT_NE(shorter.command_hash, first.command_hash);
+}
+
+// A player who quits anywhere and comes back plays on to the same end: the
+// play-through cut at its middle (climbing), during the death countdown and
+// on the rebuilt world's first frames, saved, loaded into a fresh block and
+// played on, ends on the whole replay's hashes.
+TEST(Replay, CutAtASavedWorldItEndsOnTheSameHashes) {
+    const std::vector<InputRecordingFrame> frames = load_playthrough();
+    ASSERT_FALSE(frames.empty());
+    const ReplayResult whole = replay_frames(frames);
+    const uint64_t middle = frames.size() / 2;
+    // Where the death and the rebuild happen, from one run of its own.
+    int dead_at = -1, rebuilt_at = -1;
+    {
+        std::vector<uint8_t> block(GAME_MEMORY_SIZE);
+        const GameState* state = reinterpret_cast<const GameState*>(block.data());
+        PlatformServices services = stand_in_services_reset(state);
+        capture_settings().keep_commands = false;
+        for (size_t i = 0; i < frames.size() && rebuilt_at < 0; ++i) {
+            GameInput input = frames[i].input;
+            const GameMode mode = state->mode;
+            game_update_and_render(reinterpret_cast<GameMemory*>(block.data()), GAME_MEMORY_SIZE,
+                                   frames[i].dt, &input, &services);
+            if (mode != GameMode_Dead && state->mode == GameMode_Dead) dead_at = static_cast<int>(i) + 1;
+            if (mode == GameMode_Dead && state->mode == GameMode_Playing)
+                rebuilt_at = static_cast<int>(i) + 1;
+        }
+    }
+    ASSERT_GT(dead_at, 0);
+    ASSERT_GT(rebuilt_at, dead_at);
+    for (const uint64_t cut :
+         {middle, static_cast<uint64_t>(dead_at) + 5, static_cast<uint64_t>(rebuilt_at)}) {
+        std::vector<uint8_t> saved;
+        ReplaySplit first_part{};
+        first_part.stop_after = cut;
+        first_part.save_out = &saved;
+        const ReplayResult before = replay_split(frames, first_part, nullptr);
+        ASSERT_FALSE(saved.empty());
+        ReplaySplit second_part{};
+        second_part.load = &saved;
+        second_part.first_frame = cut;
+        second_part.stream_start = before.command_hash;
+        std::string error;
+        const ReplayResult after = replay_split(frames, second_part, &error);
+        ASSERT_EQ(error, "") << cut;
+        EXPECT_EQ(after.state_hash, whole.state_hash) << "cut at frame " << cut;
+        EXPECT_EQ(after.command_hash, whole.command_hash) << "cut at frame " << cut;
+        EXPECT_EQ(before.frames_run + after.frames_run, whole.frames_run);
+    }
 }
 
 }  // namespace

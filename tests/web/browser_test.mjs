@@ -6,10 +6,11 @@
 // browser and checks from outside the game what a player would see and hear:
 // the console, screenshots read pixel by pixel, the page's scroll position
 // and a tap on its Web Audio graph. Exit status 0 when the case holds.
-import { readFileSync, writeFileSync, mkdirSync } from "node:fs";
+import { readFileSync, writeFileSync, mkdirSync, mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
-import { KEYS } from "./devtools_pipe.mjs";
+import { Browser, KEYS } from "./devtools_pipe.mjs";
 import { serveFolder } from "./static_server.mjs";
 import { decodePng, pixelAt } from "./png_pixels.mjs";
 import { runCase } from "./run_case.mjs";
@@ -641,6 +642,59 @@ const cases = {
     check(!(await shown()), "how to play is back after a reload");
     await page.evaluate("document.getElementById('how-to-open').click(), 1");
     check(await shown(), "the footer does not open how to play");
+  },
+
+  // The world comes back: played and the tab closed, the page in a new tab
+  // continues it on its title (z goes on where the player was, not at the
+  // start), and so does the browser started again on the same profile.
+  async resume(_browser, server) {
+    const profile = mkdtempSync(join(tmpdir(), "quillet-resume-"));
+    const noProblems = (page) => {
+      const refused = page.console.filter((m) => /Saved world not/.test(m.text));
+      check(refused.length === 0, `console: ${refused.map((m) => m.text).join("; ")}`);
+    };
+    const afterZ = async (page, name) => {
+      await page.press(...KEYS.z);
+      await page.waitFrames(20);
+      const png = await page.screenshot();
+      save(name, png);
+      return cellMeans(decodePng(png), viewportOf(await canvasBox(page)), 16, 9);
+    };
+    let browser = await Browser.launch({ profile });
+    try {
+      let page = await openGame(browser, server);
+      check(!(await page.evaluate("!!Module.worldLoaded")), "a fresh profile loaded a world");
+      const fresh = await afterZ(page, "resume_fresh.png");
+      await page.key("rawKeyDown", ...KEYS.right);
+      await page.waitFrames(45);
+      await page.key("keyUp", ...KEYS.right);
+      await page.waitFrames(30);
+      save("resume_played.png", await page.screenshot());
+      await page.close();
+      await new Promise((r) => setTimeout(r, 1000));
+
+      page = await browser.newPage();
+      page = await openGame(browser, server);
+      check(await page.evaluate("!!Module.worldLoaded"), "the new tab did not load the saved world");
+      save("resume_title.png", await page.screenshot());
+      const continued = await afterZ(page, "resume_continued.png");
+      const moved = continued.filter((c, i) => c.some((v, k) => Math.abs(v - fresh[i][k]) > 8)).length;
+      check(moved >= 2, `the continued world looks like a fresh one (${moved} cells differ)`);
+      noProblems(page);
+      // The tab closed again, then the whole browser.
+      await page.close();
+      await new Promise((r) => setTimeout(r, 1000));
+      await browser.close();
+
+      browser = await Browser.launch({ profile });
+      page = await openGame(browser, server);
+      check(await page.evaluate("!!Module.worldLoaded"), "the browser started again did not load the saved world");
+      save("resume_after_restart.png", await page.screenshot());
+      noProblems(page);
+    } finally {
+      await browser.close();
+      rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    }
   },
 };
 

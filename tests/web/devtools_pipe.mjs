@@ -36,9 +36,12 @@ function chromiumFlags(profile, width, height) {
 }
 
 export class Browser {
-  static async launch({ width = 1280, height = 720 } = {}) {
+  // profile: a folder to keep (and reuse) instead of a fresh one that
+  // close() removes; a later launch on it sees what the page stored.
+  static async launch({ width = 1280, height = 720, profile = undefined } = {}) {
     const browser = new Browser();
-    browser.profile = mkdtempSync(join(tmpdir(), "quillet-chromium-"));
+    browser.keepProfile = profile !== undefined;
+    browser.profile = profile || mkdtempSync(join(tmpdir(), "quillet-chromium-"));
     browser.process = spawn(CHROMIUM, chromiumFlags(browser.profile, width, height), {
       stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"],
       // A process group of its own, so close() can end its helpers too.
@@ -61,10 +64,17 @@ export class Browser {
     });
     browser.exited = new Promise((resolve) => browser.process.on("exit", resolve));
     browser.started = Date.now();
-    const { targetId } = await browser.send("Target.createTarget", { url: "about:blank" });
-    const { sessionId } = await browser.send("Target.attachToTarget", { targetId, flatten: true });
-    browser.page = new Page(browser, sessionId);
+    browser.page = await browser.newPage();
     return browser;
+  }
+
+  // Another tab, which becomes browser.page.
+  async newPage() {
+    const { targetId } = await this.send("Target.createTarget", { url: "about:blank" });
+    const { sessionId } = await this.send("Target.attachToTarget", { targetId, flatten: true });
+    this.page = new Page(this, sessionId);
+    this.page.targetId = targetId;
+    return this.page;
   }
 
   dispatch(message) {
@@ -103,6 +113,7 @@ export class Browser {
     } catch (e) {
       // The group is already empty.
     }
+    if (this.keepProfile) return;
     // Helper processes may still be writing to the profile for a moment.
     try {
       rmSync(this.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
@@ -136,6 +147,11 @@ export class Page {
 
   send(method, params = {}) {
     return this.browser.send(method, params, this.sessionId);
+  }
+
+  // Closes the tab as a player would: the page gets its pagehide.
+  async close() {
+    await this.browser.send("Target.closeTarget", { targetId: this.targetId });
   }
 
   async open(url, { width, height, beforeLoad } = {}) {

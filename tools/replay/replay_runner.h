@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/input_recording.h"
@@ -30,3 +31,21 @@ struct ReplayResult {
 // Runs the frames from a fresh zeroed block; stops early when the game
 // returns false. The block is allocated and freed here.
 ReplayResult replay_frames(const std::vector<InputRecordingFrame>& frames);
+
+// A replay cut in two at a saved world (game/saved_world.h), as a player
+// who quits and comes back: the first part stops after stop_after frames and
+// saves, the second loads that save into a fresh block (exactly, not on the
+// title) and plays on from the same frame, its stream hash going on from
+// where the first part's stopped. The loading itself draws nothing into the
+// stream, so the two parts hash as the whole replay does.
+struct ReplaySplit {
+    uint64_t stop_after;               // first part: frames to run, then save
+    std::vector<uint8_t>* save_out;    // first part: the saved world
+    const std::vector<uint8_t>* load;  // second part: the world to start from
+    uint64_t first_frame;              // second part: where in frames to go on
+    uint64_t stream_start;             // second part: the first part's stream hash
+};
+// On a save that does not load, ended_by_game is false, frames_run 0 and the
+// reason goes into load_error.
+ReplayResult replay_split(const std::vector<InputRecordingFrame>& frames, const ReplaySplit& split,
+                          std::string* load_error);

@@ -86,7 +86,7 @@ TEST(Reload, ALibraryThatCannotLoadKeepsTheOldCodeRunning) {
         const char* reason;
     } cases[] = {
         {"not a library", std::string(8192, 'q'), "invalid ELF header"},
-        {"no exports", read_file(variant("no_exports")), "undefined symbol: quillet_game_exports_v1"},
+        {"no exports", read_file(variant("no_exports")), "undefined symbol: quillet_game_exports_v2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -144,6 +144,32 @@ TEST(Reload, ALibraryPublishedJustNowIsTakenOnTheNextFrame) {
     std::string log = bench.log_lines();
     EXPECT_EQ(log.find("cannot load"), std::string::npos) << log;
     EXPECT_EQ(count_of(log, "dev: reloaded"), 2u) << log;
+}
+
+// A layout change between libraries that save and load carries the world
+// over; one whose load refuses the save (a changed field type) restarts it.
+TEST(Reload, ALayoutChangeCarriesTheWorldOverUnlessTheSaveIsRefused) {
+    ReloadRig rig;
+    DevBench& bench = rig.bench;
+    ASSERT_TRUE(rig.open_with("saving1"));
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(rig.frame());
+    EXPECT_EQ(rig.state().position, 105);
+
+    bench.install(variant("saving2"));
+    ASSERT_TRUE(rig.frame());
+    EXPECT_EQ(rig.state().position, 106) << bench.log_lines();
+    EXPECT_EQ(rig.state().first_calls, 0u) << "the loaded world is no first call";
+    EXPECT_EQ(count_of(bench.log_lines(), "carrying the world over by field name"), 1u) << bench.log_lines();
+
+    bench.install(variant("refusing"));
+    ASSERT_TRUE(rig.frame());
+    EXPECT_EQ(rig.state().position, 101) << "refused: the world restarts";
+    EXPECT_EQ(
+        count_of(bench.log_lines(),
+                 "dev: the world does not fit the new layout (field StandInState.position changed type): the "
+                 "world restarts"),
+        1u)
+        << bench.log_lines();
 }
 
 }  // namespace

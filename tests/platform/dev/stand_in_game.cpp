@@ -2,7 +2,9 @@
 // tests. Its state is a counter that moves by STAND_IN_STEP per frame, so the
 // frame after a swap shows which code ran and from which state. The variants
 // differ only by defines: the step (new code, same layout), the layout
-// version (a changed layout) and whether the exports exist at all.
+// version (a changed layout), whether the exports exist at all, and whether
+// the world can be saved and loaded (or every save is refused).
+#include <cstdio>
 #include <cstring>
 
 #include "game/library_exports.h"
@@ -38,8 +40,43 @@ static bool stand_in_frame(GameMemory* memory, uint64_t memory_size, double dt, 
 }
 
 #ifndef STAND_IN_NO_EXPORTS
-extern "C" __attribute__((visibility("default"))) GameLibraryExports quillet_game_exports_v1() {
-    return GameLibraryExports{sizeof(StandInState), STAND_IN_LAYOUT_VERSION, stand_in_frame};
+#ifdef STAND_IN_SAVES
+// Saving variants: the world is the position, four bytes; one variant
+// refuses every save, as a changed field type does.
+static size_t stand_in_save(const GameMemory* memory, uint64_t, uint8_t* out, size_t capacity) {
+    const StandInState* state = reinterpret_cast<const StandInState*>(memory);
+    if (capacity >= 4) memcpy(out, &state->position, 4);
+    return 4;
+}
+static bool stand_in_load(GameMemory* memory, uint64_t, const uint8_t* bytes, size_t size, PlatformServices*,
+                          bool, char* reason, size_t reason_size) {
+#ifdef STAND_IN_REFUSES
+    (void)memory;
+    (void)bytes;
+    (void)size;
+    snprintf(reason, reason_size, "field StandInState.position changed type");
+    return false;
+#else
+    (void)reason;
+    (void)reason_size;
+    StandInState* state = reinterpret_cast<StandInState*>(memory);
+    if (size != 4) return false;
+    state->initialised = true;
+    memcpy(&state->position, bytes, 4);
+    return true;
+#endif
+}
+#define STAND_IN_SAVE stand_in_save
+#define STAND_IN_LOAD stand_in_load
+#else
+// No saving: a changed layout restarts the stand-in's world.
+#define STAND_IN_SAVE nullptr
+#define STAND_IN_LOAD nullptr
+#endif
+
+extern "C" __attribute__((visibility("default"))) GameLibraryExports quillet_game_exports_v2() {
+    return GameLibraryExports{sizeof(StandInState), STAND_IN_LAYOUT_VERSION, stand_in_frame, 1, STAND_IN_SAVE,
+                              STAND_IN_LOAD};
 }
 #else
 extern "C" __attribute__((visibility("default"))) bool stand_in_only_frame(GameMemory* m, uint64_t s,

@@ -350,14 +350,11 @@ bool never_called(GameMemory*, uint64_t, double, GameInput*, PlatformServices*) 
 
 using MainLoopDeathTest = MainLoop;
 
-TEST_F(MainLoopDeathTest, WindowCloseEndsTheProcessWithStatusZeroWithoutCallingTheGameAgain) {
+// The loop ends (so the world can be kept) and its status is the process's.
+TEST_F(MainLoopDeathTest, WindowCloseEndsTheLoopWithStatusZeroWithoutCallingTheGameAgain) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            run_platform(push_quit_then_fail_if_called_again);
-            _exit(4);
-        },
-        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT({ _exit(run_platform(push_quit_then_fail_if_called_again)); }, ::testing::ExitedWithCode(0),
+                "");
 }
 
 TEST_F(MainLoopDeathTest, StartUpFailuresSayWhatFailedAndWhyAndGiveStatusOne) {
