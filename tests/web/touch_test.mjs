@@ -439,12 +439,14 @@ const cases = {
     check(drift < 30, `the player walks on after the finger slid off Left: ${drift} pixels changed`);
 
     // touchcancel and a lost focus let go of everything.
-    await touch(page, "touchStart", [padPoint(c.pad, "left", 10), on(c.anchor, 11)]);
+    // (Left and Up: nothing but the walk moves, and what is still in the
+    // air from before has landed by the time the picture is compared.)
+    await touch(page, "touchStart", [padPoint(c.pad, "left", 10), padPoint(c.pad, "up", 11)]);
     await page.waitFrames(3);
     await touch(page, "touchCancel");
-    await page.waitFrames(3);
+    await page.waitFrames(15);
     const cancelLog = await touchLog(page);
-    check(cancelLog === `${LEFT}+ ${ANCHOR}+ ${LEFT}- ${ANCHOR}- all`, `touchcancel did not let go of all: ${cancelLog}`);
+    check(cancelLog === `${LEFT}+ ${UP}+ ${LEFT}- ${UP}- all`, `touchcancel did not let go of all: ${cancelLog}`);
     const cancelled = await shot(page);
     await page.waitFrames(20);
     const afterCancel = changedPixels(cancelled, await shot(page), part(view, 0, 0.3, 1, 0.7));
