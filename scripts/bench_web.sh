@@ -5,13 +5,19 @@
 # the page's start-up to its first presented frame in headless Chromium
 # beside the desktop game's start-up to its first swap. Needs build-bench
 # (make bench) and build-web (make web); called by scripts/bench.sh, run from
-# the repository root.
+# the repository root. Last, frames per second and frame callback time of the
+# page in Chromium, Firefox and WebKit, each beside a page that only clears
+# its canvas, in the same browser (bench/web_fps.mjs).
 #
 #   WEB_STARTUP_RUNS (default 5)  browser and desktop start-ups for the medians
+#   WEB_FPS_SECONDS (default 10)  measuring time of each scene in each browser
+#   WEB_FPS_ENGINES (default "chromium firefox webkit")
 set -euo pipefail
 BUILD=${BUILD:-build-bench}
 WEB=${WEB:-build-web}
 RUNS=${WEB_STARTUP_RUNS:-5}
+FPS_SECONDS=${WEB_FPS_SECONDS:-10}
+FPS_ENGINES=${WEB_FPS_ENGINES:-chromium firefox webkit}
 OUT=$(mktemp -d)
 trap 'rm -rf "$OUT"' EXIT
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
@@ -48,3 +54,29 @@ awk '
   }' "$OUT/times.txt"
 echo "(web start-up: navigation to the first presented frame in headless Chromium with SwiftShader;"
 echo " desktop: process start to the first swap under Xvfb)"
+
+echo
+echo "== Frames in the browsers, beside a page that only clears its canvas (1280 x 720, ${FPS_SECONDS} s each)"
+# shellcheck disable=SC2086 # the engines are words
+node bench/web_fps.mjs "$WEB" "$FPS_SECONDS" $FPS_ENGINES | tee "$OUT/fps.txt"
+echo
+awk '
+  $1 == "web_fps" { fps[$2, $3] = $4; mean[$2, $3] = $5; p95[$2, $3] = $7; load[$2, $3] = $9; if (!seen[$2]++) order[++n] = $2 }
+  END {
+    printf "| %-26s | %9s | %9s | %6s | %22s | %22s | %11s |\n", "Browser, scene", "game fps", "floor fps", "ratio",
+      "game callback ms", "floor callback ms", "load (game)"
+    printf "|%s|%s|%s|%s|%s|%s|%s|\n", "----------------------------", "-----------", "-----------", "--------",
+      "------------------------", "------------------------", "-------------"
+    names["chromium"] = "Chromium"; names["firefox"] = "Firefox"; names["webkit"] = "WebKit"
+    for (i = 1; i <= n; ++i) {
+      e = order[i]
+      for (s = 1; s <= 2; ++s) {
+        scene = s == 1 ? "title" : "playing"
+        printf "| %-26s | %9.1f | %9.1f | %6.2f | %8.2f (p95 %7.1f) | %8.2f (p95 %7.1f) | %11s |\n", names[e] ", " scene,
+          fps[e, scene], fps[e, "floor"], fps[e, scene] / fps[e, "floor"], mean[e, scene], p95[e, scene],
+          mean[e, "floor"], p95[e, "floor"], load[e, scene]
+      }
+    }
+  }' "$OUT/fps.txt"
+echo "(callback ms: the page's animation-frame callbacks per frame, mean and 95th percentile;"
+echo " load: the one-minute load average when the row was measured; floor measured just before, in the same browser)"

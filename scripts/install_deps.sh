@@ -16,8 +16,11 @@ sets[fuzz]="clang libclang-rt-14-dev"
 # come with build-essential; only the fuzzers need clang.
 sets[sanitize]=""
 # The browser build (make web), its zip with precompressed copies (make
-# web-dist) and their tests in a real headless browser.
-sets[web]="emscripten nodejs chromium zip unzip brotli"
+# web-dist: zip, unzip, brotli) and their tests in the three engines: Chromium
+# headless; Firefox ESR (WebDriver BiDi built in) and WebKitGTK's MiniBrowser
+# driven by WebKitWebDriver, both in a window on their own Xvfb screen and
+# playing into a private PulseAudio null sink (pactl, parec).
+sets[web]="emscripten nodejs chromium firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0 xvfb pulseaudio pulseaudio-utils zip unzip brotli"
 # make package: CPack's Depends comes from dpkg-shlibdeps (dpkg-dev), which
 # finds the binaries with file; the desktop and AppStream validators; lintian.
 sets[package]="dpkg-dev file desktop-file-utils appstream lintian"

@@ -32,7 +32,7 @@ EM_JS(int, open_web_audio_context, (int rate), {
     var output = context.createGain();
     output.connect(context.destination);
     // frame: where the next buffer starts, in frames of the context's clock.
-    Module.quilletAudio = {context: context, output: output, frame: 0, lead: 0, queued: 0};
+    Module.quilletAudio = {context: context, output: output, frame: 0, lead: 0, queued: 0, clock: 0};
     return context.sampleRate;
 });
 
@@ -47,6 +47,7 @@ EM_JS(int, web_audio_buffers_due, (double lead, double max, int rate, int frames
     var audio = Module.quilletAudio;
     if (!audio || audio.context.state != "running") return 0;
     var now = Math.ceil(audio.context.currentTime * rate);
+    audio.clock = now / rate;  // the clock this frame's lead is measured against
     // After a gap, or with the queue about to run dry (and at the very
     // start), the stream restarts two buffers ahead: the audio thread runs on
     // while these buffers are made, and a buffer whose start has passed

@@ -19,8 +19,9 @@
 // handler) starts it; nothing is mixed while it is suspended, so a sound
 // started before then is heard from its first sample. Without Web Audio the
 // game runs silent after one line on standard error. Module.quilletAudio
-// shows the state to tests: lead (seconds queued after the last pump) and
-// queued (buffers that pump scheduled).
+// shows the state to tests: lead (seconds queued after the last pump),
+// queued (buffers that pump scheduled) and clock (the context's time that
+// pump measured the lead from).
 #pragma once
 
 // Opens the context; does not start it.

@@ -3,9 +3,10 @@
 // commands on descriptor 3, replies and events on 4), opens one page and
 // offers the few commands the browser tests need. No package beyond Node.
 import { spawn } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { makeScratch } from "./scratch.mjs";
+import { FRAME_COUNTER, KEYS, addPageHelpers } from "./page_helpers.mjs";
+
+export { KEYS };
 
 const CHROMIUM = process.env.QUILLET_CHROMIUM || "/usr/bin/chromium";
 
@@ -38,12 +39,12 @@ function chromiumFlags(profile, width, height) {
 export class Browser {
   // profile: a folder to keep (and reuse) instead of a fresh one that
   // close() removes; a later launch on it sees what the page stored.
-  static async launch({ width = 1280, height = 720, profile = undefined } = {}) {
+  static async launch({ width = 1280, height = 720, env = {}, profile = undefined } = {}) {
     const browser = new Browser();
-    browser.keepProfile = profile !== undefined;
-    browser.profile = profile || mkdtempSync(join(tmpdir(), "quillet-chromium-"));
-    browser.process = spawn(CHROMIUM, chromiumFlags(browser.profile, width, height), {
+    browser.scratch = makeScratch("chromium");
+    browser.process = spawn(CHROMIUM, chromiumFlags(profile || browser.scratch.profile, width, height), {
       stdio: ["ignore", "ignore", "pipe", "pipe", "pipe"],
+      env: { ...process.env, ...browser.scratch.env, ...env },
       // A process group of its own, so close() can end its helpers too.
       detached: true,
     });
@@ -72,8 +73,7 @@ export class Browser {
   async newPage() {
     const { targetId } = await this.send("Target.createTarget", { url: "about:blank" });
     const { sessionId } = await this.send("Target.attachToTarget", { targetId, flatten: true });
-    this.page = new Page(this, sessionId);
-    this.page.targetId = targetId;
+    this.page = new Page(this, sessionId, targetId);
     return this.page;
   }
 
@@ -113,21 +113,17 @@ export class Browser {
     } catch (e) {
       // The group is already empty.
     }
-    if (this.keepProfile) return;
-    // Helper processes may still be writing to the profile for a moment.
-    try {
-      rmSync(this.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
-    } catch (e) {
-      console.error(`left ${this.profile}: ${e.message}`);
-    }
+    this.scratch.remove();
   }
 }
 
 // One tab, attached in flat mode; collects its console and errors.
 export class Page {
-  constructor(browser, sessionId) {
+  constructor(browser, sessionId, targetId) {
     this.browser = browser;
     this.sessionId = sessionId;
+    this.targetId = targetId;
+    this.engine = "chromium";
     this.console = []; // {type, text}
     this.errors = []; // texts of uncaught exceptions and error log entries
     browser.listeners.push((message) => {
@@ -143,6 +139,7 @@ export class Page {
         this.errors.push(`log: ${p.entry.text} ${p.entry.url || ""}`);
       }
     });
+    addPageHelpers(this);
   }
 
   send(method, params = {}) {
@@ -159,13 +156,18 @@ export class Page {
     await this.send("Runtime.enable");
     await this.send("Log.enable");
     if (width && height) await this.resize(width, height);
-    const counter = "window.testFrames = 0; (function tick() { window.testFrames++; requestAnimationFrame(tick); })();";
-    await this.send("Page.addScriptToEvaluateOnNewDocument", { source: counter + (beforeLoad || "") });
+    // One page's script at a time: a second open must not count frames twice.
+    if (this.preload) await this.send("Page.removeScriptToEvaluateOnNewDocument", { identifier: this.preload });
+    const { identifier } = await this.send("Page.addScriptToEvaluateOnNewDocument", {
+      source: `${FRAME_COUNTER}\n${beforeLoad || ""}`,
+    });
+    this.preload = identifier;
     await this.send("Page.navigate", { url });
   }
 
-  async resize(width, height) {
-    await this.send("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor: 1, mobile: false });
+  // The viewport in CSS pixels and, where asked, device pixels per CSS pixel.
+  async resize(width, height, devicePixelRatio = 1) {
+    await this.send("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor: devicePixelRatio, mobile: false });
   }
 
   async evaluate(expression) {
@@ -174,52 +176,47 @@ export class Page {
     return reply.result.value;
   }
 
-  // Polls until the expression is truthy; fails with what after the limit
-  // (a limit against a hung page, never a measurement).
-  async waitFor(expression, what, seconds = 60) {
-    const until = Date.now() + seconds * 1000;
-    for (;;) {
-      // While the page navigates (a reload) an evaluation has no page to
-      // run in: that is "not yet", not a failure.
-      let done = false;
-      try {
-        done = await this.evaluate(expression);
-      } catch (e) {
-        if (!/navigated|context/i.test(e.message)) throw e;
-      }
-      if (done) return;
-      if (Date.now() > until) throw new Error(`timed out waiting for ${what}`);
-      await new Promise((r) => setTimeout(r, 50));
-    }
-  }
-
-  // Animation frames the page has had since it loaded (counted by the
-  // script open() adds); the game runs one per animation frame.
-  async frames() {
-    return this.evaluate("window.testFrames");
-  }
-
-  async waitFrames(count) {
-    const target = (await this.frames()) + count;
-    await this.waitFor(`window.testFrames >= ${target}`, `${count} frames`);
-  }
-
   // Keys as the browser's own input pipeline delivers them (trusted events,
   // a user gesture), so the page's default actions would apply too.
-  async key(type, key, code, keyCode) {
+  async key(type, key, code, keyCode, modifiers = 0) {
     await this.send("Input.dispatchKeyEvent", {
       type,
       key,
       code,
+      modifiers,
       windowsVirtualKeyCode: keyCode,
       nativeVirtualKeyCode: keyCode,
     });
   }
 
-  async press(key, code, keyCode, framesHeld = 3) {
-    await this.key("rawKeyDown", key, code, keyCode);
-    await this.waitFrames(framesHeld);
-    await this.key("keyUp", key, code, keyCode);
+  // Down and up in one batch: both sent before either is answered, so no
+  // frame falls between them.
+  async tap(key, code, keyCode) {
+    await Promise.all([this.key("rawKeyDown", key, code, keyCode), this.key("keyUp", key, code, keyCode)]);
+  }
+
+  // The modifier (a KEYS entry: control, alt, shift, meta) held around a tap
+  // of the key, in one batch; the protocol wants the modifier's bit on each
+  // event as well.
+  async chord(modifier, key, code, keyCode) {
+    const bit = { Alt: 1, Control: 2, Meta: 4, Shift: 8 }[modifier[0]];
+    await Promise.all([
+      this.key("rawKeyDown", ...modifier, bit),
+      this.key("rawKeyDown", key, code, keyCode, bit),
+      this.key("keyUp", key, code, keyCode, bit),
+      this.key("keyUp", ...modifier, 0),
+    ]);
+  }
+
+  // Another tab brought to the front, as a player switching tabs does;
+  // gives the function that closes it and brings this page back.
+  async hideBehindTab() {
+    const { targetId } = await this.browser.send("Target.createTarget", { url: "about:blank" });
+    await this.browser.send("Target.activateTarget", { targetId });
+    return async () => {
+      await this.browser.send("Target.closeTarget", { targetId });
+      await this.browser.send("Target.activateTarget", { targetId: this.targetId });
+    };
   }
 
   async screenshot() {
@@ -227,16 +224,3 @@ export class Page {
     return Buffer.from(data, "base64");
   }
 }
-
-export const KEYS = {
-  z: ["z", "KeyZ", 90],
-  right: ["ArrowRight", "ArrowRight", 39],
-  left: ["ArrowLeft", "ArrowLeft", 37],
-  down: ["ArrowDown", "ArrowDown", 40],
-  up: ["ArrowUp", "ArrowUp", 38],
-  space: [" ", "Space", 32],
-  escape: ["Escape", "Escape", 27],
-  f3: ["F3", "F3", 114],
-  f5: ["F5", "F5", 116],
-  f11: ["F11", "F11", 122],
-};

@@ -5,6 +5,10 @@
 // connection dropped before an answer), { body } (other bytes) or { rate }
 // (the file, sent at that many bytes a second, as over a slow link; with
 // holdAt and until, it stops after holdAt bytes until the promise settles).
+//
+// A script set with setPreload is written into every HTML page served, as
+// the first thing in its head: for a browser whose protocol cannot run a
+// script before the page's own (classic WebDriver).
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { extname, join, normalize } from "node:path";
@@ -18,6 +22,22 @@ const TYPES = {
   ".png": "image/png",
   ".webmanifest": "application/manifest+json",
 };
+
+let preload = "";
+export function setPreload(script) {
+  preload = script;
+}
+
+// The page with the preload script first in its head (the page as it is
+// when there is none).
+export function withPreload(html) {
+  if (!preload) return html;
+  const tag = `<script>${preload.replace(/<\/script/gi, "<\\/script")}</script>`;
+  const text = html.toString("utf8");
+  const head = /<head[^>]*>/i.exec(text);
+  const at = head ? head.index + head[0].length : 0;
+  return Buffer.from(text.slice(0, at) + tag + text.slice(at), "utf8");
+}
 
 export async function serveFolder(folder, answer = () => undefined) {
   const server = createServer(async (request, response) => {
@@ -38,7 +58,8 @@ export async function serveFolder(folder, answer = () => undefined) {
       return;
     }
     try {
-      const body = instead && instead.body ? instead.body : await readFile(file);
+      let body = instead && instead.body ? instead.body : await readFile(file);
+      if (extname(file) === ".html") body = withPreload(body);
       response.writeHead(200, { "Content-Type": type, "Content-Length": body.length });
       if (instead && instead.rate) {
         const step = Math.max(1, Math.round(instead.rate / 20));

@@ -1,30 +1,17 @@
-// The browser platform's own behaviour in a real headless Chromium, one case
-// per run:
+// The browser platform's own behaviour in real browsers, one case in one
+// engine per run:
 //
-//   node web_platform_test.mjs WEB_BUILD_DIR CASE [OUTPUT_DIR]
+//   node web_platform_test.mjs WEB_BUILD_DIR ENGINE CASE [OUTPUT_DIR]
+//   node web_platform_test.mjs --list
 //
 // What the player cannot see go wrong until it does: a quick tap that falls
 // between two frames, a tab hidden for a while, a WebGL context the browser
 // takes away and gives back, F5 pressed again and again, the synchronous GL
 // error queries a frame makes, and how far ahead the sound is queued. Exit
 // status 0 when the case holds.
-import { writeFileSync, mkdirSync } from "node:fs";
-import { join, resolve } from "node:path";
-import { KEYS } from "./devtools_pipe.mjs";
+import { KEYS } from "./browsers.mjs";
 import { decodePng, pixelAt } from "./png_pixels.mjs";
-import { runCase } from "./run_case.mjs";
-
-const [webDir, caseName, outputDir] = process.argv.slice(2);
-
-function check(condition, message) {
-  if (!condition) throw new Error(message);
-}
-
-function save(name, png) {
-  if (!outputDir) return;
-  mkdirSync(outputDir, { recursive: true });
-  writeFileSync(join(outputDir, name), png);
-}
+import { check, consoleErrors, engine, runCases, save } from "./run_case.mjs";
 
 // Counts, from before the page loads, every getError a WebGL context is
 // asked and every animation frame, and notes which frame each key event
@@ -112,18 +99,25 @@ function changedPixels(a, b) {
   return n;
 }
 
-// Key down and key up as trusted events sent together; true when both came
-// in one batch, between the same two animation frames.
+// Key down and key up sent together; true when both came between the same
+// two animation frames. They are trusted events from the browser's input
+// where its protocol can send both in one batch. Firefox's BiDi lets an
+// animation frame pass after each step of its actions, so there the tap is
+// the same two key events dispatched in one task of the page (untrusted,
+// which the page's key handling does not look at).
+const SYNTHETIC_TAP = engine === "firefox";
+
 async function zeroLengthTap(page, [key, code, keyCode]) {
   const before = await page.evaluate("window.keyFrames.length");
-  await Promise.all([page.key("rawKeyDown", key, code, keyCode), page.key("keyUp", key, code, keyCode)]);
+  if (SYNTHETIC_TAP) {
+    await page.evaluate(`for (const type of ["keydown", "keyup"]) window.dispatchEvent(new KeyboardEvent(type,
+      { key: ${JSON.stringify(key)}, code: ${JSON.stringify(code)}, keyCode: ${keyCode}, bubbles: true, cancelable: true })); 1`);
+  } else {
+    await page.tap(key, code, keyCode);
+  }
   await page.waitFor(`window.keyFrames.length >= ${before + 2}`, "the tap's two events");
   const [down, up] = (await page.evaluate("window.keyFrames")).slice(before);
   return down.split(" ").pop() === up.split(" ").pop();
-}
-
-function consoleErrors(page) {
-  return [...page.console.filter((m) => m.type === "error" || m.type === "assert").map((m) => m.text), ...page.errors];
 }
 
 const cases = {
@@ -166,19 +160,18 @@ const cases = {
   // has a normal dt, the sound queue starts afresh, and play goes on. The
   // tab is hidden as the browser hides it when another tab is in front
   // (visibilityState and the visibilitychange event are the browser's own);
-  // where headless Chromium cannot do that, the document says it is hidden
-  // and the event is sent.
+  // where the engine or its driver cannot (WebKit's WebDriver), the
+  // document says it is hidden and the event is sent, and the case says so.
   async hidden(browser, server) {
     const page = await openGame(browser, server);
     await page.press(...KEYS.z); // the gesture that starts the audio, and play
     await page.waitFor("Module.quilletAudio.context.state === 'running'", "the audio to start");
     await page.waitFrames(30);
-    const other = await browser.send("Target.createTarget", { url: "about:blank" });
-    await browser.send("Target.activateTarget", { targetId: other.targetId });
-    await new Promise((r) => setTimeout(r, 500));
-    let real = (await page.evaluate("document.visibilityState")) === "hidden";
+    const show = await page.hideBehindTab();
+    if (show) await new Promise((r) => setTimeout(r, 500));
+    const real = show !== null && (await page.evaluate("document.visibilityState")) === "hidden";
+    if (show && !real) await show();
     if (!real) {
-      await browser.send("Target.closeTarget", { targetId: other.targetId });
       await page.evaluate(`Object.defineProperty(document, "hidden", { configurable: true, get: () => true });
         Object.defineProperty(document, "visibilityState", { configurable: true, get: () => "hidden" });
         document.dispatchEvent(new Event("visibilitychange")); 1`);
@@ -187,9 +180,7 @@ const cases = {
     await new Promise((r) => setTimeout(r, 10000));
     check((await page.evaluate("Module.quilletFrame.count")) - framesHidden <= 1, "game frames ran while hidden");
     if (real) {
-      await browser.send("Target.closeTarget", { targetId: other.targetId });
-      await browser.send("Target.activateTarget", { targetId: (await browser.send("Target.getTargets")).targetInfos
-        .find((t) => t.type === "page" && t.url.startsWith(server.url)).targetId });
+      await show();
     } else {
       await page.evaluate(`delete document.hidden; delete document.visibilityState;
         document.dispatchEvent(new Event("visibilitychange")); 1`);
@@ -329,12 +320,13 @@ const cases = {
     await page.waitFrames(30);
     const measure = `new Promise((done) => {
       const start = { queries: glErrorQueries, frames: Module.quilletFrame.count, at: performance.now() };
-      const leads = [], dts = [];
+      const leads = [], dts = [], clocks = [];
       (function sample() {
         leads.push(Module.quilletAudio.lead); dts.push(Module.quilletFrame.dt);
+        clocks.push(Module.quilletAudio.clock);
         if (Module.quilletFrame.count - start.frames < 120) return requestAnimationFrame(sample);
         done({ queries: glErrorQueries - start.queries, frames: Module.quilletFrame.count - start.frames,
-               seconds: (performance.now() - start.at) / 1000, leads, dts });
+               seconds: (performance.now() - start.at) / 1000, leads, dts, clocks });
       })();
     })`;
     const m = await page.evaluate(measure);
@@ -345,12 +337,22 @@ const cases = {
       `max ${(Math.max(...m.leads) * 1000).toFixed(1)} ms; frame dt median ${(median(m.dts) * 1000).toFixed(1)} ms`);
     check(m.queries <= m.frames + 2, `${m.queries} getError calls in ${m.frames} frames`);
     check(Math.max(...m.leads) <= 0.1 + 1e-9, `the sound was queued ${Math.max(...m.leads)} s ahead`);
-    // The lead follows the frame time: two frames, rounded up to a buffer.
+    // The lead follows the frame time: each frame queues up to two of its
+    // own durations ahead of the audio clock as that frame read it (at
+    // least two buffers, rounded up to a buffer, at most 0.1 s), and what a
+    // long frame queued drains as the clock moves on. The clock is the audio
+    // thread's, not the frames': Firefox moves it in steps of its render
+    // (about 19 ms here), so between two frames it may move less than the
+    // frame took.
     const buffer = 512 / 48000;
-    const late = m.leads.filter((lead, i) =>
-      lead > Math.max(2 * m.dts[i], 2 * (m.dts[i - 1] || 0), 2 * buffer) + buffer + 1e-6);
-    check(late.length === 0, `the lead ran beyond two frames ${late.length} times`);
+    const ends = m.clocks.map((clock, j) => clock + Math.min(Math.max(2 * m.dts[j], 2 * buffer) + buffer, 0.1));
+    const late = [];
+    for (let i = 2; i < m.leads.length; i++) {
+      const allowed = Math.max(...ends.slice(0, i + 1)) - m.clocks[i];
+      if (m.leads[i] > allowed + 1 / 48000) late.push(`${(m.leads[i] * 1000).toFixed(1)} ms where ${(allowed * 1000).toFixed(1)} ms`);
+    }
+    check(late.length === 0, `the lead ran beyond two frames ${late.length} times: ${late.slice(0, 3).join(", ")}`);
   },
 };
 
-await runCase("web_platform_test.mjs", cases, webDir, caseName);
+await runCases("web_platform_test.mjs", cases);
