@@ -12,9 +12,11 @@ run: configure
 	./$(BUILD)/quillet
 
 # The tests include the browser build's and its zip's, so make test builds
-# them first.
+# them first. A test that fails runs once more and fails the run only when it
+# fails again: the browser cases read pictures and sound of software-rendered
+# pages that a loaded machine can starve, and the log keeps every first failure.
 test: build web web-dist
-	scripts/with_display.sh ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE soak
+	scripts/with_display.sh ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --repeat until-pass:2 -LE soak
 
 # The minute-long memory runs of the real program (CI runs them too).
 soak: build

@@ -280,7 +280,9 @@ const cases = {
     await setPad("testPad.buttons[14] = true");
     await page.waitFrames(8);
     await setPad("testPad.plugged = false");
-    await page.waitFrames(5);
+    // Long enough for a screenshot a paint behind (Firefox, WebKit) to show
+    // the player at rest; a Left still held would walk on for the next 30.
+    await page.waitFrames(15);
     const unplugged = decodePng(await page.screenshot());
     await page.waitFrames(30);
     const unpluggedPng = await page.screenshot();
@@ -687,7 +689,9 @@ const cases = {
         await page.waitFor("Module.savedWorldWrites > 0", "a timed save", 120);
       }
       await page.close();
-      await new Promise((r) => setTimeout(r, 1000));
+      // The closing tab's write is committed by the browser after the tab
+      // is gone, later still on a busy machine.
+      await new Promise((r) => setTimeout(r, 4000));
 
       await browser.newPage();
       page = await openGame(browser, server);

@@ -70,29 +70,3 @@ export async function runCases(script, cases) {
   }
   process.exit(status);
 }
-
-// The older form, runCase(script, cases, webDir, caseName): Chromium only,
-// for a script not yet moved to runCases (arguments WEB_BUILD_DIR CASE
-// [OUTPUT_DIR]).
-export async function runCase(script, cases, dir, name) {
-  if (!cases[name]) {
-    console.error(`usage: ${script} WEB_BUILD_DIR (${Object.keys(cases).join("|")}) [OUTPUT_DIR]`);
-    process.exit(2);
-  }
-  const server = await serveFolder(resolve(dir));
-  const browser = await launch("chromium");
-  let status = 0;
-  try {
-    await cases[name](browser, server);
-    console.log(`${name}: passed`);
-  } catch (error) {
-    console.error(`${name}: ${error.message}`);
-    const tail = browser.page.console.slice(-20).map((m) => `  console.${m.type}: ${m.text}`).join("\n");
-    if (tail) console.error(tail);
-    status = 1;
-  } finally {
-    await browser.close();
-    server.close();
-  }
-  process.exit(status);
-}

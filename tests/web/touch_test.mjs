@@ -2,35 +2,28 @@
 // viewport, touch points dispatched by the browser's own input pipeline),
 // one case per run:
 //
-//   node touch_test.mjs WEB_BUILD_DIR (portrait|landscape) [OUTPUT_DIR]
+//   node touch_test.mjs WEB_BUILD_DIR ENGINE (portrait|landscape) [OUTPUT_DIR]
 //
 // Only Chromium can emulate a touch screen from outside (DevTools'
 // Emulation and Input domains); Firefox's and WebKit's drivers offer no
-// touch device here, so these cases are Chromium's alone.
+// touch device here, so the other engines skip these cases.
 //
 // What the game did is read from outside: screenshots, and the jump sound
 // found in the buffers the page hands to Web Audio. Under load SwiftShader
 // draws a few frames a second, so a whole jump can fall between two
 // screenshots; the sound the game plays when a jump starts cannot be missed.
 // What the page told the game is logged by wrapping its two touch calls.
-import { readFileSync, writeFileSync, mkdirSync } from "node:fs";
+import { readFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { KEYS } from "./devtools_pipe.mjs";
-import { runCase } from "./run_case.mjs";
+import { check, except, runCases, save } from "./run_case.mjs";
 import { decodePng, pixelAt } from "./png_pixels.mjs";
 
-const [webDir, caseName, outputDir] = process.argv.slice(2);
 const SOURCE_DIR = resolve(new URL("../..", import.meta.url).pathname);
-
-function check(condition, message) {
-  if (!condition) throw new Error(message);
-}
-
-function save(name, png) {
-  if (!outputDir) return;
-  mkdirSync(outputDir, { recursive: true });
-  writeFileSync(join(outputDir, name), png);
-}
+const NO_TOUCH = {
+  firefox: "its driver here offers no touch screen to emulate",
+  webkit: "its driver here offers no touch screen to emulate",
+};
 
 // The first samples of the jump sound from its first non-zero one: where
 // they appear in a buffer the page schedules, a jump has started.
@@ -210,7 +203,7 @@ const cases = {
   // the picture, start the game and the sound, leave the page unscrolled
   // and unzoomed, and go with a key or a pad button; how to play scrolls
   // and closes under a finger, and a tap on the end message plays again.
-  async portrait(browser, server) {
+  portrait: except(NO_TOUCH, async (browser, server) => {
     const page = await openPhone(browser, server, 390, 844, { howTo: true });
     const { box, view } = await layout(page);
     const band = { x: box.x, y: view.y + view.height + 2, width: box.width, height: box.y + box.height - view.y - view.height - 4 };
@@ -332,12 +325,12 @@ const cases = {
     await checkStill(page, "at the end");
     const errors = page.console.filter((m) => m.type === "error").map((m) => m.text);
     check(errors.length === 0 && page.errors.length === 0, `errors: ${JSON.stringify([...errors, ...page.errors])}`);
-  },
+  }),
 
   // A phone held sideways: the controls keep off the middle of the picture;
   // walking, jumping while walking, sliding off, a second finger, x with
   // Up, touchcancel and a lost focus.
-  async landscape(browser, server) {
+  landscape: except(NO_TOUCH, async (browser, server) => {
     const page = await openPhone(browser, server, 844, 390);
     const { view } = await layout(page);
     const before = await shot(page);
@@ -459,7 +452,7 @@ const cases = {
     await checkStill(page, "at the end");
     const errors = page.console.filter((m) => m.type === "error").map((m) => m.text);
     check(errors.length === 0 && page.errors.length === 0, `errors: ${JSON.stringify([...errors, ...page.errors])}`);
-  },
+  }),
 };
 
-await runCase("touch_test.mjs", cases, webDir, caseName);
+await runCases("touch_test.mjs", cases);

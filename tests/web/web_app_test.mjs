@@ -1,7 +1,7 @@
 // The page as an installable web app that plays offline, in headless
 // Chromium, one case per run:
 //
-//   node web_app_test.mjs WEB_BUILD_DIR (install|offline|update) [OUTPUT_DIR]
+//   node web_app_test.mjs WEB_BUILD_DIR ENGINE (install|offline|update) [OUTPUT_DIR]
 //
 // install: the browser finds nothing in the way of installing it, the
 //   manifest's icons are the sizes it says, and the maskable icon keeps its
@@ -13,28 +13,23 @@
 //   the old cache is gone.
 //
 // Chromium only: the DevTools protocol reports installability, and the
-// other engines' drivers here give no view of service workers or caches.
+// other engines' drivers here give no view of service workers or caches,
+// so they skip these cases.
 import { execFileSync } from "node:child_process";
-import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync, mkdirSync } from "node:fs";
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { KEYS } from "./devtools_pipe.mjs";
-import { runCase } from "./run_case.mjs";
+import { caseName, check, except, runCases, save, webDir as webDirArgument } from "./run_case.mjs";
 import { decodePng } from "./png_pixels.mjs";
+import { serveFolder } from "./static_server.mjs";
 
-const [webDirArgument, caseName, outputDir] = process.argv.slice(2);
 const webDir = webDirArgument && resolve(webDirArgument);
 const SOURCE_DIR = resolve(new URL("../..", import.meta.url).pathname);
-
-function check(condition, message) {
-  if (!condition) throw new Error(message);
-}
-
-function save(name, png) {
-  if (!outputDir) return;
-  mkdirSync(outputDir, { recursive: true });
-  writeFileSync(join(outputDir, name), png);
-}
+const CHROMIUM_ONLY = {
+  firefox: "its driver here reports neither installability nor service workers and caches",
+  webkit: "its driver here reports neither installability nor service workers and caches",
+};
 
 function rgbaAt(image, x, y) {
   const i = (y * image.width + x) * 4;
@@ -79,7 +74,7 @@ async function titleStrokes(page) {
 }
 
 const cases = {
-  async install(browser, server) {
+  install: except(CHROMIUM_ONLY, async (browser, server) => {
     const page = browser.page;
     await openGame(page, server.url);
     await waitForOfflineCache(page);
@@ -124,9 +119,9 @@ const cases = {
     const appleImage = decodePng(readFileSync(join(webDir, apple)));
     check(appleImage.width === appleImage.height && appleImage.width >= 180, `apple-touch-icon is ${appleImage.width}x${appleImage.height}`);
     check(rgbaAt(appleImage, 0, 0)[3] === 255, "apple-touch-icon is not opaque");
-  },
+  }),
 
-  async offline(browser, server) {
+  offline: except(CHROMIUM_ONLY, async (browser, server) => {
     const page = browser.page;
     await openGame(page, server.url);
     const [name, count] = await waitForOfflineCache(page);
@@ -143,39 +138,48 @@ const cases = {
     save("offline_playing.png", await page.screenshot());
     const errors = page.console.filter((m) => m.type === "error").map((m) => m.text);
     check(errors.length === 0, `errors offline: ${JSON.stringify(errors)}`);
-  },
+  }),
 
-  async update(browser, server) {
-    const page = browser.page;
-    await openGame(page, server.url);
-    const [oldCache] = await waitForOfflineCache(page);
-    // One byte of the jump sound's samples changes, and the build's own
-    // step names the cache anew.
-    const script = readFileSync(join(copy, "quillet.js"), "latin1");
-    const entry = /"filename":\s*"\/data\/jump\.wav",\s*"start":\s*(\d+)/.exec(script);
-    check(entry, "jump.wav's place in quillet.data not found");
-    const data = readFileSync(join(copy, "quillet.data"));
-    const at = Number(entry[1]) + 1000;
-    data[at] ^= 0x5a;
-    writeFileSync(join(copy, "quillet.data"), data);
-    const worker = readFileSync(join(copy, "service_worker.js"), "utf8");
-    const files = JSON.parse(/const FILES = (\[.*\]);/.exec(worker)[1]);
-    execFileSync("cmake", [`-DWEB_DIR=${copy}`, `-DFILES=${files.join("|")}`,
-      `-DTEMPLATE=${join(SOURCE_DIR, "platform/web/service_worker.js.in")}`,
-      "-P", join(SOURCE_DIR, "platform/web/write_service_worker.cmake")]);
-    const newCache = /const CACHE = "(.*)";/.exec(readFileSync(join(copy, "service_worker.js"), "utf8"))[1];
-    check(newCache !== oldCache, `one changed byte kept the cache name ${oldCache}`);
-
-    // The first visit after it fetches the new worker, which stores the new
-    // files, takes over and drops the old cache; the second runs the new build.
-    await reload(page, "the first frame after the new build was published");
-    await page.waitFor(`caches.keys().then((names) => names.join() === ${JSON.stringify(newCache)})`, "the old cache to go", 120);
-    await reload(page, "the first frame of the new build");
-    const served = await page.evaluate(`Module.FS.readFile("/data/jump.wav")[1000]`);
-    check(served === data[at], `the page still runs the old quillet.data (${served}, new ${data[at]})`);
-    check((await page.evaluate("caches.keys().then((names) => names.join())")) === newCache, "more than the new cache is left");
-  },
+  // Served from a copy of the page's files, which it changes.
+  update: except(CHROMIUM_ONLY, async (browser) => {
+    const server = await serveFolder(copy);
+    try {
+      await publishAndTakeUpdate(browser.page, server);
+    } finally {
+      server.close();
+    }
+  }),
 };
+
+async function publishAndTakeUpdate(page, server) {
+  await openGame(page, server.url);
+  const [oldCache] = await waitForOfflineCache(page);
+  // One byte of the jump sound's samples changes, and the build's own
+  // step names the cache anew.
+  const script = readFileSync(join(copy, "quillet.js"), "latin1");
+  const entry = /"filename":\s*"\/data\/jump\.wav",\s*"start":\s*(\d+)/.exec(script);
+  check(entry, "jump.wav's place in quillet.data not found");
+  const data = readFileSync(join(copy, "quillet.data"));
+  const at = Number(entry[1]) + 1000;
+  data[at] ^= 0x5a;
+  writeFileSync(join(copy, "quillet.data"), data);
+  const worker = readFileSync(join(copy, "service_worker.js"), "utf8");
+  const files = JSON.parse(/const FILES = (\[.*\]);/.exec(worker)[1]);
+  execFileSync("cmake", [`-DWEB_DIR=${copy}`, `-DFILES=${files.join("|")}`,
+    `-DTEMPLATE=${join(SOURCE_DIR, "platform/web/service_worker.js.in")}`,
+    "-P", join(SOURCE_DIR, "platform/web/write_service_worker.cmake")]);
+  const newCache = /const CACHE = "(.*)";/.exec(readFileSync(join(copy, "service_worker.js"), "utf8"))[1];
+  check(newCache !== oldCache, `one changed byte kept the cache name ${oldCache}`);
+
+  // The first visit after it fetches the new worker, which stores the new
+  // files, takes over and drops the old cache; the second runs the new build.
+  await reload(page, "the first frame after the new build was published");
+  await page.waitFor(`caches.keys().then((names) => names.join() === ${JSON.stringify(newCache)})`, "the old cache to go", 120);
+  await reload(page, "the first frame of the new build");
+  const served = await page.evaluate(`Module.FS.readFile("/data/jump.wav")[1000]`);
+  check(served === data[at], `the page still runs the old quillet.data (${served}, new ${data[at]})`);
+  check((await page.evaluate("caches.keys().then((names) => names.join())")) === newCache, "more than the new cache is left");
+}
 
 // The update case changes files: it serves a copy of the page's files.
 const copy = caseName === "update" ? mkdtempSync(join(tmpdir(), "quillet-web-")) : null;
@@ -185,4 +189,4 @@ if (copy) {
     cpSync(join(webDir, file), join(copy, file));
   process.on("exit", () => rmSync(copy, { recursive: true, force: true }));
 }
-await runCase("web_app_test.mjs", cases, copy || webDir, caseName);
+await runCases("web_app_test.mjs", cases);
