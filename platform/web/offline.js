@@ -8,9 +8,13 @@
 // then): a new build's worker is found on the first visit after it is
 // published, fetches the new files while the old ones play, and the visit
 // after that runs the new build. Offline, the check simply fails.
+//
+// It registers once the game has drawn its first frame (page.js says so):
+// the worker's own download of every file then never competes with the
+// first visit's, and mostly comes from the browser's cache.
 "use strict";
 if ("serviceWorker" in navigator && /^https?:$/.test(location.protocol)) {
-  addEventListener("load", () => {
+  addEventListener("quillet-first-frame", () => {
     navigator.serviceWorker
       .register("service_worker.js")
       .then((registration) => registration.update().catch(() => {}))
