@@ -503,6 +503,9 @@ bool decode_world(const uint8_t* bytes, size_t size, GameState* scratch, const G
     d->scratch = scratch;
     d->live = live;
     memset(scratch, 0, sizeof *scratch);
+    // Zero as saved: nothing handed out past the state itself. A save that
+    // lacks the field must not leave the arena free to hand out the state.
+    scratch->arena.used = sizeof(GameState);
 
     if (d->size < sizeof SAVE_MAGIC || memcmp(bytes, SAVE_MAGIC, sizeof SAVE_MAGIC) != 0)
         return fail(d, "not a saved world");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -295,6 +296,22 @@ TEST_F(LayoutTest, ASaveWithAFieldTheGameNoLongerHasLoadsWithoutIt) {
     OtherBlock other;
     std::string reason;
     ASSERT_TRUE(load(&game, &other, newer, &reason)) << reason;
+    EXPECT_EQ(hash_game_state(other.state), hash_game_state(game.state));
+}
+
+TEST_F(LayoutTest, ASaveWhoseArenaLacksItsUsedSizeStillKeepsTheStateOutOfTheArena) {
+    // The arena's `used` under another name: the game no longer finds it.
+    const std::string described = std::string("\x04used") + static_cast<char>(FieldType_ArenaUsed);
+    const auto at = std::search(bytes.begin(), bytes.begin() + static_cast<long>(map.values_at),
+                                described.begin(), described.end());
+    ASSERT_NE(at, bytes.begin() + static_cast<long>(map.values_at));
+    std::vector<uint8_t> renamed = bytes;
+    renamed[static_cast<size_t>(at - bytes.begin()) + 2] = 'x';
+
+    OtherBlock other;
+    std::string reason;
+    ASSERT_TRUE(load(&game, &other, renamed, &reason)) << reason;
+    EXPECT_EQ(other.state->arena.used, sizeof(GameState)) << "nothing handed out past the state";
     EXPECT_EQ(hash_game_state(other.state), hash_game_state(game.state));
 }
 
