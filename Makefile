@@ -4,18 +4,18 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test soak build deps configure bench bench-programs sanitize fuzz clean assets install package playthrough dev web
+.PHONY: run test soak build deps configure bench bench-programs sanitize fuzz clean assets install package playthrough dev web web-dist
 
 # Playing needs the game alone: no tests, tools or benchmarks are built.
 run: configure
 	cmake --build $(BUILD) -j $(JOBS) --target quillet
 	./$(BUILD)/quillet
 
-# The tests include the browser build's, so make test builds it first. A
-# test that fails runs once more and fails the run only when it fails again:
-# the browser cases read pictures and sound of software-rendered pages that a
-# loaded machine can starve, and the log keeps every first failure.
-test: build web
+# The tests include the browser build's and its zip's, so make test builds
+# them first. A test that fails runs once more and fails the run only when it
+# fails again: the browser cases read pictures and sound of software-rendered
+# pages that a loaded machine can starve, and the log keeps every first failure.
+test: build web web-dist
 	scripts/with_display.sh ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --repeat until-pass:2 -LE soak
 
 # The minute-long memory runs of the real program (CI runs them too).
@@ -35,7 +35,7 @@ fuzz: DEPS = fuzz
 install: DEPS = play
 package: DEPS = package
 dev: DEPS = dev
-web: DEPS = web
+web web-dist: DEPS = web
 deps:
 	scripts/install_deps.sh $(DEPS)
 
@@ -55,11 +55,17 @@ dev: configure
 # (index.html, quillet.js, quillet.wasm and the packaged data/).
 WEB_BUILD ?= build-web
 web: deps
-	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DQUILLET_DIST_DIR=$(abspath $(BUILD))
 	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
 	@echo "Quillet for the browser is in $(WEB_BUILD)/. To play, serve that folder, e.g."
 	@echo "  python3 -m http.server -b 127.0.0.1 -d $(WEB_BUILD) 8000"
 	@echo "and open http://127.0.0.1:8000/ in a browser."
+
+# The browser build as one zip for any static host, with precompressed
+# copies of its large files and HOSTING.md: $(BUILD)/quillet-web-<version>.zip.
+web-dist: web
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) --target web_dist
 
 # Rebuilds the asset generator and rewrites the game's images and sounds in data/.
 assets: configure

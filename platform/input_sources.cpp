@@ -20,6 +20,10 @@ const int PAD_BUTTON_TARGET[PadButton_Count] = {
 const int STICK_TARGET[StickDirection_Count] = {GameButton_Left, GameButton_Right, GameButton_Up,
                                                 GameButton_Down};
 
+const int TOUCH_TARGET[TouchControl_Count] = {GameButton_Left, GameButton_Right, GameButton_Up,
+                                              GameButton_Down, GameButton_Z,     GameButton_X,
+                                              GameButton_S};
+
 const float STICK_PRESS = 0.5f;
 const float STICK_RELEASE = 1.0f / 3.0f;
 
@@ -75,6 +79,8 @@ bool sources_hold(const InputSources* sources, int index) {
     if (sources->keys[index]) return true;
     for (const PadSources& pad : sources->pads)
         if (pad_holds(&pad, index)) return true;
+    for (int c = 0; c < TouchControl_Count; ++c)
+        if (sources->touch[c] && TOUCH_TARGET[c] == index) return true;
     return false;
 }
 
@@ -113,6 +119,16 @@ void release_pad(InputSources* sources, GameInput* input, int slot) {
     if (!valid_slot(slot)) return;
     sources->pads[slot] = PadSources{};
     for (int index = 0; index < GAME_BUTTON_COUNT; ++index) fold(sources, input, index);
+}
+
+void set_touch_control(InputSources* sources, GameInput* input, int control, bool down) {
+    if (control < 0 || control >= TouchControl_Count) return;
+    sources->touch[control] = down;
+    fold(sources, input, TOUCH_TARGET[control]);
+}
+
+void release_touch_controls(InputSources* sources, GameInput* input) {
+    for (int c = 0; c < TouchControl_Count; ++c) set_touch_control(sources, input, c, false);
 }
 
 void input_frame_ran(InputSources* sources, GameInput* input) {

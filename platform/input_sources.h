@@ -8,6 +8,10 @@
 // that combined state really changes. So pressing z while A is held is not a
 // new press, and letting go of one of two held sources is not a release.
 //
+// Each on-screen touch control is a source of its own too (Left, Right,
+// Up, Down, Jump on z, Anchor on x, Reel on s): the page decides which
+// controls the fingers hold, this only folds them in beside keys and pads.
+//
 // No press is lost: when a button goes down and back up before any frame
 // has seen it down (a quick tap between two slow frames), its release is held
 // back until input_frame_ran says one frame has run with the button down.
@@ -86,10 +90,23 @@ struct PadSources {
     bool stick[StickDirection_Count];  // after the hysteresis
 };
 
+// The on-screen controls of a touch screen, each driving one button.
+enum TouchControl {
+    TouchControl_Left,
+    TouchControl_Right,
+    TouchControl_Up,
+    TouchControl_Down,
+    TouchControl_Jump,    // z
+    TouchControl_Anchor,  // x
+    TouchControl_Reel,    // s
+    TouchControl_Count
+};
+
 // Zero-filled means nothing is held.
 struct InputSources {
     bool keys[GAME_BUTTON_COUNT];
     PadSources pads[PAD_SLOT_COUNT];
+    bool touch[TouchControl_Count];
     // Down since the last frame ran: a release now waits for that frame.
     bool unseen_press[GAME_BUTTON_COUNT];
 };
@@ -115,6 +132,11 @@ void set_pad_axis(InputSources* sources, GameInput* input, int slot, PadAxis axi
 void apply_pad_reading(InputSources* sources, GameInput* input, int slot, const PadReading* reading);
 // A pad that went away lets go of all it held.
 void release_pad(InputSources* sources, GameInput* input, int slot);
+// One touch control held (by any number of fingers) or let go; an unknown
+// control is ignored.
+void set_touch_control(InputSources* sources, GameInput* input, int control, bool down);
+// Every touch control let go at once (a cancelled touch, a lost focus).
+void release_touch_controls(InputSources* sources, GameInput* input);
 // After each call of the game's frame: every press has now been seen, and a
 // release held back for it comes through.
 void input_frame_ran(InputSources* sources, GameInput* input);

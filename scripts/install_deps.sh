@@ -15,11 +15,12 @@ sets[fuzz]="clang libclang-rt-14-dev"
 # The sanitizer builds use the default compiler, g++, whose sanitizer runtimes
 # come with build-essential; only the fuzzers need clang.
 sets[sanitize]=""
-# The browser build (make web) and its tests in the three engines: Chromium
+# The browser build (make web), its zip with precompressed copies (make
+# web-dist: zip, unzip, brotli) and their tests in the three engines: Chromium
 # headless; Firefox ESR (WebDriver BiDi built in) and WebKitGTK's MiniBrowser
 # driven by WebKitWebDriver, both in a window on their own Xvfb screen and
 # playing into a private PulseAudio null sink (pactl, parec).
-sets[web]="emscripten nodejs chromium firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0 xvfb pulseaudio pulseaudio-utils"
+sets[web]="emscripten nodejs chromium firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0 xvfb pulseaudio pulseaudio-utils zip unzip brotli"
 # make package: CPack's Depends comes from dpkg-shlibdeps (dpkg-dev), which
 # finds the binaries with file; the desktop and AppStream validators; lintian.
 sets[package]="dpkg-dev file desktop-file-utils appstream lintian"

@@ -189,6 +189,7 @@
       Module.firstFrameAt = performance.now();
       if (state === "starting") setState("running");
       loading.hidden = true;
+      window.dispatchEvent(new Event("quillet-first-frame"));
     },
     onStartFailed(what) {
       fail([`Quillet could not start: ${what} is not available. The browser console says why.`],

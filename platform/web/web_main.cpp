@@ -42,6 +42,7 @@
 #include "platform/web/web_gamepads.h"
 #include "platform/web/web_keys.h"
 #include "platform/web/web_saved_world.h"
+#include "platform/web/web_touch.h"
 #include "renderer/gl_errors.h"
 #include "renderer/renderer.h"
 
@@ -338,6 +339,9 @@ int main() {
     emscripten_set_resize_callback(window, p, EM_TRUE, on_resize);
     emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, p, EM_TRUE,
                                              on_fullscreen_change);
+
+    // The page's touch controls drive the same sources as keys and pads.
+    connect_touch_controls(&p->core.sources, &p->core.input);
 
     EmscriptenVisibilityChangeEvent visibility;
     if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS)

@@ -301,3 +301,54 @@ TEST(InputSources, AHeldBackReleaseComesOnlyOnceEverySourceIsUp) {
 }
 
 }  // namespace
+
+TEST(InputSources, TouchControlsDriveTheirButtonsBesideKeysAndPads) {
+    const int targets[TouchControl_Count] = {LEFT, RIGHT, UP, DOWN, Z, X, S};
+    for (int control = 0; control < TouchControl_Count; ++control) {
+        SCOPED_TRACE(control);
+        Inputs in;
+        set_touch_control(&in.sources, &in.input, control, true);
+        EXPECT_EQ(moved(in), std::to_string(targets[control]) + " 1/1; ");
+        in.frame();
+        set_touch_control(&in.sources, &in.input, control, false);
+        EXPECT_EQ(moved(in), std::to_string(targets[control]) + " 0/2; ");
+    }
+
+    // A tap quicker than a frame is a press the next frame sees, as a key's.
+    {
+        Inputs in;
+        set_touch_control(&in.sources, &in.input, TouchControl_Jump, true);
+        set_touch_control(&in.sources, &in.input, TouchControl_Jump, false);
+        expect_button(in, Z, true, 1);
+        in.frame();
+        expect_button(in, Z, false, 2);
+    }
+
+    // Jump touched while z and A are held is no new press, and letting go of
+    // the touch while A still holds is no release.
+    Inputs in;
+    set_key_source(&in.sources, &in.input, Z, true);
+    set_pad_button(&in.sources, &in.input, 0, PadButton_South, true);
+    set_touch_control(&in.sources, &in.input, TouchControl_Jump, true);
+    in.frame();
+    set_key_source(&in.sources, &in.input, Z, false);
+    set_touch_control(&in.sources, &in.input, TouchControl_Jump, false);
+    expect_button(in, Z, true, 1);
+    set_pad_button(&in.sources, &in.input, 0, PadButton_South, false);
+    expect_button(in, Z, false, 2);
+
+    // Unknown controls change nothing; releasing all lets go of every touch
+    // but not of a key that still holds.
+    set_touch_control(&in.sources, &in.input, TouchControl_Count, true);
+    set_touch_control(&in.sources, &in.input, -1, true);
+    EXPECT_EQ(moved(in), "4 0/2; ");
+    set_touch_control(&in.sources, &in.input, TouchControl_Right, true);
+    set_touch_control(&in.sources, &in.input, TouchControl_Anchor, true);
+    set_touch_control(&in.sources, &in.input, TouchControl_Up, true);
+    set_key_source(&in.sources, &in.input, UP, true);
+    in.frame();
+    release_touch_controls(&in.sources, &in.input);
+    expect_button(in, RIGHT, false, 2);
+    expect_button(in, X, false, 2);
+    expect_button(in, UP, true, 1);
+}

@@ -3,9 +3,12 @@
 // same bytes on every run, so the committed files can be checked against it.
 // With --icons first it writes the application icon instead, as
 // icon_64.png, icon_128.png and icon_256.png (the build's install rules name
-// and place them). With --icon-header it writes the 64-pixel icon as a C++
-// header of RGBA bytes, which the build compiles into the game for its
-// window. It does not read anything, and it is not part of the game.
+// and place them). With --web-icons it writes the browser build's icons:
+// icon_192.png and icon_512.png (the application icon), icon_maskable_512.png
+// and apple-touch-icon.png (192 pixels, opaque, the maskable picture). With
+// --icon-header it writes the 64-pixel icon as a C++ header of RGBA bytes,
+// which the build compiles into the game for its window. It does not read
+// anything, and it is not part of the game.
 #include <cstdio>
 #include <string>
 
@@ -25,6 +28,29 @@ static int write_icons(const std::string& folder) {
         std::string path = folder + "/icon_" + std::to_string(size) + ".png";
         Canvas sized = size == icon.width ? icon : shrink_canvas(icon, icon.width / size);
         if (!write_canvas_png(sized, path.c_str())) {
+            std::fprintf(stderr, "asset_generator: cannot write '%s'\n", path.c_str());
+            ok = false;
+        }
+    }
+    return ok ? 0 : 1;
+}
+
+static int write_web_icons(const std::string& folder) {
+    Canvas icon = draw_web_icon_master();
+    Canvas maskable = draw_maskable_icon_master();
+    struct Sized {
+        const char* name;
+        const Canvas* master;
+        int size;
+    };
+    const Sized files[] = {{"icon_192.png", &icon, 192},
+                           {"icon_512.png", &icon, 512},
+                           {"icon_maskable_512.png", &maskable, 512},
+                           {"apple-touch-icon.png", &maskable, 192}};
+    bool ok = true;
+    for (const Sized& file : files) {
+        std::string path = folder + "/" + file.name;
+        if (!write_canvas_png(shrink_canvas(*file.master, WEB_ICON_MASTER / file.size), path.c_str())) {
             std::fprintf(stderr, "asset_generator: cannot write '%s'\n", path.c_str());
             ok = false;
         }
@@ -53,9 +79,10 @@ static int write_icon_header(const char* path) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--icons") return write_icons(argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "--web-icons") return write_web_icons(argv[2]);
     if (argc == 3 && std::string(argv[1]) == "--icon-header") return write_icon_header(argv[2]);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s [--icons] OUTPUT_FOLDER | --icon-header FILE\n",
+        std::fprintf(stderr, "usage: %s [--icons | --web-icons] OUTPUT_FOLDER | --icon-header FILE\n",
                      argc > 0 ? argv[0] : "asset_generator");
         return 2;
     }

@@ -25,3 +25,13 @@ Rgba shade_tile(float x, float y);
 // tether over a night sky. Smaller icons are this one shrunk by whole
 // factors (shrink_canvas), the same picture more finely sampled.
 Canvas draw_icon_image();
+
+// The web app's icons, WEB_ICON_MASTER pixels square for shrinking to 512
+// and 192: the application icon as it is, and a maskable one, opaque, whose
+// whole badge lies inside the central circle of 80 % of the side (the part
+// every launcher's mask keeps) on MASKABLE_BACKGROUND, the night sky's
+// darkest colour (#0c0a1e, the web app's theme colour).
+constexpr int WEB_ICON_MASTER = 1536;
+constexpr Rgba MASKABLE_BACKGROUND = {12.0f / 255.0f, 10.0f / 255.0f, 30.0f / 255.0f, 1.0f};
+Canvas draw_web_icon_master();
+Canvas draw_maskable_icon_master();

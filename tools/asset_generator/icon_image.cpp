@@ -74,3 +74,31 @@ static Rgba shade_icon(float x, float y) {
 Canvas draw_icon_image() {
     return render_supersampled(ICON_MASTER, ICON_MASTER, 4, shade_icon);
 }
+
+// The web masters are six desktop icons wide, one sample a pixel: shrunk
+// by 3 (to 512) or 8 (to 192) they are sampled as finely as the desktop's.
+static const float WEB_SCALE = static_cast<float>(WEB_ICON_MASTER) / ICON_MASTER;
+
+static Rgba shade_web_icon(float x, float y) {
+    return shade_icon(x / WEB_SCALE, y / WEB_SCALE);
+}
+
+// The badge's farthest point, a corner's arc, from the middle: the badge is
+// shrunk so that, with its soft edge, it stays inside the circle a launcher
+// may cut a maskable icon to (40 % of the side), on the sky's darkest colour.
+static const float BADGE_REACH = 1.41421356f * (BADGE_HALF - BADGE_CORNER) + BADGE_CORNER;
+static const float MASKABLE_SHRINK = 0.38f * ICON_MASTER / BADGE_REACH;
+
+static Rgba shade_maskable_icon(float x, float y) {
+    float ix = 128.0f + (x / WEB_SCALE - 128.0f) / MASKABLE_SHRINK;
+    float iy = 128.0f + (y / WEB_SCALE - 128.0f) / MASKABLE_SHRINK;
+    return over(shade_icon(ix, iy), MASKABLE_BACKGROUND);
+}
+
+Canvas draw_web_icon_master() {
+    return render_supersampled(WEB_ICON_MASTER, WEB_ICON_MASTER, 1, shade_web_icon);
+}
+
+Canvas draw_maskable_icon_master() {
+    return render_supersampled(WEB_ICON_MASTER, WEB_ICON_MASTER, 1, shade_maskable_icon);
+}
