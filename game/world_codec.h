@@ -26,8 +26,9 @@
 // floats finite, the arena's used size within the block, and what the rules
 // take for granted: at most one player and one anchor, step counters and hit
 // points not below zero, hearts within the row, bodies 0 to 32 tiles a side,
-// a step backlog within a second) before anything of the live world changes. Input of any kind is safe: every
-// read is bounded by the input's size, every loop by its bytes, and nesting by the record order.
+// a step backlog within a second) before anything of the live world changes.
+// Input of any kind is safe: every read is bounded by the input's size, every
+// loop by its bytes, and nesting by the record order.
 //
 // Pure: byte buffers in and out, no files, no allocation.
 #pragma once
