@@ -7,7 +7,6 @@
 #include <cstring>
 #include <iterator>
 
-#include "game/entity_store.h"
 #include "game/record_fields.h"
 #include "game/record_walk.h"
 #include "game/state_hash.h"
@@ -454,7 +453,8 @@ bool check_rules(Decoder* d, const GameState* s) {
     uint32_t players = 0, anchors = 0;
     for (uint32_t i = 0; i < s->entity_count; ++i) {
         const Entity& e = s->entities[i];
-        const EntityBody* body = entity_body(&e);
+        // Every live kind but the bare point has a body.
+        const EntityBody* body = e.kind != EntityKind_None && e.kind != EntityKind_Point ? &e.body : nullptr;
         if (body && !(body->width >= 0.0f && body->width <= MAX_BODY_SIDE && body->height >= 0.0f &&
                       body->height <= MAX_BODY_SIDE))
             return fail(d, "entity %u's body is %g by %g tiles, not within 0 to %g", i,
