@@ -3,7 +3,8 @@
 // A refused save is fine; what must never happen is a read outside the
 // input, a write outside the scratch state, a hang, or an accepted save
 // that is not a world: an accepted one is put in place, saved again, and
-// must decode again to the same state hash.
+// must decode again to the same state hash. Whether the game can play what
+// the decoder accepts is save_play_fuzz.cpp's question.
 #include <cassert>
 #include <cstdint>
 #include <cstdlib>

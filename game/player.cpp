@@ -190,8 +190,9 @@ void player_control(GameState* state, Entity* player, const GameInput* input, Pl
         p->air_steps = 0;
         p->falling_steps = 0;
     } else {
-        p->air_steps += 1;
-        if (b->vy < 0.0f) p->falling_steps += 1;
+        // Saturated: a body that falls for ever must not overflow them.
+        if (p->air_steps < INT32_MAX) p->air_steps += 1;
+        if (b->vy < 0.0f && p->falling_steps < INT32_MAX) p->falling_steps += 1;
     }
 
     jump(state, player, input, services);

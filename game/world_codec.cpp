@@ -19,6 +19,7 @@ constexpr uint8_t FIELD_FLAG_COUNTED = 1;
 constexpr uint32_t MAX_SAVED_RECORDS = 32;
 constexpr uint32_t MAX_SAVED_FIELDS = 256;
 constexpr uint32_t MAX_SAVED_FIELDS_IN_ALL = 256;
+constexpr float MAX_BODY_SIDE = 2.0f * MAP_COLUMNS;  // tiles
 
 // ---- Writing -------------------------------------------------------------
 
@@ -430,6 +431,55 @@ bool check_list(Decoder* d, const GameState* s, const Entity* head, EntityKind k
     return true;
 }
 
+bool below_zero(Decoder* d, uint32_t slot, const char* field, int32_t v) {
+    if (v >= 0) return false;
+    fail(d, "entity %u's %s is %d, below zero", slot, field, v);
+    return true;
+}
+
+// What the rules keep true of every world they make, where a world without
+// it would break them: counters that only count down to zero or up from it
+// (one past the end of the int32 range is undefined), hearts within the
+// row, and a step backlog that one frame can work off. One player and one
+// anchor, as every world has: each of them scans its neighbourhood every
+// step and the hearts row is drawn per player, so a store full of them
+// would make a frame last minutes. Bodies no larger than twice the map is
+// wide (the camera's box, the largest, is 17 by 9.5625): each step scans the
+// tiles a body covers, and a store of bodies wider than the map scans all of
+// it for each.
+bool check_rules(Decoder* d, const GameState* s) {
+    if (!(std::fabs(s->step_accumulator) <= 1.0f))
+        return fail(d, "step_accumulator %g is past a second", static_cast<double>(s->step_accumulator));
+    uint32_t players = 0, anchors = 0;
+    for (uint32_t i = 0; i < s->entity_count; ++i) {
+        const Entity& e = s->entities[i];
+        // Every live kind but the bare point has a body.
+        const EntityBody* body = e.kind != EntityKind_None && e.kind != EntityKind_Point ? &e.body : nullptr;
+        if (body && !(body->width >= 0.0f && body->width <= MAX_BODY_SIDE && body->height >= 0.0f &&
+                      body->height <= MAX_BODY_SIDE))
+            return fail(d, "entity %u's body is %g by %g tiles, not within 0 to %g", i,
+                        static_cast<double>(body->width), static_cast<double>(body->height),
+                        static_cast<double>(MAX_BODY_SIDE));
+        if (e.kind == EntityKind_Anchor && ++anchors > 1) return fail(d, "more than one anchor");
+        if (e.kind == EntityKind_Player) {
+            if (++players > 1) return fail(d, "more than one player");
+            const PlayerFields& p = e.player;
+            if (p.hearts > p.max_hearts)
+                return fail(d, "entity %u has %u hearts of %u", i, static_cast<unsigned>(p.hearts),
+                            static_cast<unsigned>(p.max_hearts));
+            if (below_zero(d, i, "air_steps", p.air_steps) ||
+                below_zero(d, i, "falling_steps", p.falling_steps) ||
+                below_zero(d, i, "invulnerable_steps", p.invulnerable_steps))
+                return false;
+        } else if (e.kind == EntityKind_Walker) {
+            if (below_zero(d, i, "hurt_steps", e.walker.hurt_steps) ||
+                below_zero(d, i, "hit_points", e.walker.hit_points))
+                return false;
+        }
+    }
+    return true;
+}
+
 bool check_world(Decoder* d, uint64_t live_memory_size) {
     const GameState* s = d->scratch;
     if (!s->initialised) return fail(d, "the world was never started");
@@ -462,7 +512,7 @@ bool check_world(Decoder* d, uint64_t live_memory_size) {
             s->entities[slot_in(d->live, e.player.anchor)].kind != EntityKind_Anchor)
             return fail(d, "entity %u's anchor is not an anchor", i);
     }
-    return true;
+    return check_rules(d, s);
 }
 
 }  // namespace

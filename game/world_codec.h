@@ -23,10 +23,12 @@
 // A save is decoded into a scratch GameState and checked whole (counts
 // within capacity, every slot in range, the free list and kind lists well
 // formed, every used slot on exactly one list, enums in range, flags 0 or 1,
-// floats finite, the arena's used size within the block) before anything of
-// the live world changes. Input of any kind is safe: every read is bounded
-// by the input's size, every loop by its bytes, and nesting by the record
-// order.
+// floats finite, the arena's used size within the block, and what the rules
+// take for granted: at most one player and one anchor, step counters and hit
+// points not below zero, hearts within the row, bodies 0 to 32 tiles a side,
+// a step backlog within a second) before anything of the live world changes.
+// Input of any kind is safe: every read is bounded by the input's size, every
+// loop by its bytes, and nesting by the record order.
 //
 // Pure: byte buffers in and out, no files, no allocation.
 #pragma once

@@ -2,6 +2,7 @@
 // walking, friction and the speed limits.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "game/player.h"
@@ -152,6 +153,18 @@ INSTANTIATE_TEST_SUITE_P(
         ControlCase{"FallingStopsAtMinusTwenty", 0, -19.9f, 1, false, false, false, false, true, 0, -20, 1},
         ControlCase{"RisingStopsAtForty", 0, 45, 1, false, false, false, false, true, 0, 40, 1}),
     [](const ::testing::TestParamInfo<ControlCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PlayerMovement, AirAndFallingStepsStopAtTheirLargestValueInAnEndlessFall) {
+    place_player(&game, 8.0f, -100.0f);  // below the floor: nothing to land on
+    Entity* player = the_player(&game);
+    player->body.vy = -5.0f;
+    player->player.air_steps = INT32_MAX - 1;
+    player->player.falling_steps = INT32_MAX - 1;
+    step(&game);
+    step(&game);
+    EXPECT_EQ(player->player.air_steps, INT32_MAX);
+    EXPECT_EQ(player->player.falling_steps, INT32_MAX);
+}
 
 TEST_F(PlayerMovement, WalkingNeverExceedsTen) {
     game.input.key_right.ended_down = true;

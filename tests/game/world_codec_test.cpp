@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -380,7 +381,26 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"ArenaPastItsSize", [](GameState* s) { s->arena.used = s->arena.size + 1; },
                "the arena's used size is past its size"},
         Damage{"CameraNotACamera", [](GameState* s) { s->camera = &s->entities[0]; },
-               "the camera is not a camera"}),
+               "the camera is not a camera"},
+        // Worlds the rules cannot play: a countdown at INT32_MIN overflows
+        // on its next step, a backlog of days runs for days in one frame.
+        Damage{"CountdownBelowZero",
+               [](GameState* s) { s->kind_lists[EntityKind_Walker - 1]->walker.hurt_steps = INT32_MIN; },
+               "entity 52's hurt_steps is -2147483648, below zero"},
+        Damage{"InvulnerabilityBelowZero",
+               [](GameState* s) { s->entities[0].player.invulnerable_steps = -1; },
+               "entity 0's invulnerable_steps is -1, below zero"},
+        Damage{"HitPointsBelowZero",
+               [](GameState* s) { s->kind_lists[EntityKind_Walker - 1]->walker.hit_points = -3; },
+               "entity 52's hit_points is -3, below zero"},
+        Damage{"MoreHeartsThanTheRow", [](GameState* s) { s->entities[0].player.hearts = 11; },
+               "entity 0 has 11 hearts of 10"},
+        Damage{"TwoPlayers", [](GameState* s) { alloc_entity(s, EntityKind_Player)->player.max_hearts = 10; },
+               "more than one player"},
+        Damage{"BodyWiderThanTwiceTheMap", [](GameState* s) { s->entities[5].body.width = 1e30f; },
+               "entity 5's body is 1e+30 by 1.2 tiles, not within 0 to 32"},
+        Damage{"BacklogPastASecond", [](GameState* s) { s->step_accumulator = 1e6f; },
+               "step_accumulator 1e+06 is past a second"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DamagedBytes, WrongMagicNewerVersionAndTrailingBytesAreRefused) {
