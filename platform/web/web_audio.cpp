@@ -18,7 +18,10 @@ int16_t mix_buffer[WEB_BUFFER_FRAMES * 2];
 }  // namespace
 
 // clang-format off
-// Returns the context's sample rate, or 0 without Web Audio.
+// Returns the context's sample rate, or 0 without Web Audio. Where the page
+// may load an AudioWorklet, the buffers go to audio_output_worklet.js, which
+// the audio thread pulls from; elsewhere each is scheduled on the context's
+// clock. Until the worklet has loaded (or failed to), nothing is mixed.
 EM_JS(int, open_web_audio_context, (int rate), {
     var Context = globalThis.AudioContext || globalThis.webkitAudioContext;
     if (!Context) return 0;
@@ -31,8 +34,30 @@ EM_JS(int, open_web_audio_context, (int rate), {
     // Every buffer goes through this one node to the output.
     var output = context.createGain();
     output.connect(context.destination);
-    // frame: where the next buffer starts, in frames of the context's clock.
-    Module.quilletAudio = {context: context, output: output, frame: 0, lead: 0, queued: 0, clock: 0};
+    // frame: where the next scheduled buffer starts, in frames of the
+    // context's clock. sent, received, played: frames posted to the worklet,
+    // and as it last reported, received and played.
+    var audio = {context: context, output: output, ready: false, worklet: null, frame: 0,
+                 sent: 0, received: 0, played: 0, lead: 0, queued: 0, clock: 0};
+    Module.quilletAudio = audio;
+    if (!context.audioWorklet || !globalThis.AudioWorkletNode) {
+        audio.ready = true;
+        return context.sampleRate;
+    }
+    context.audioWorklet.addModule("audio_output_worklet.js").then(function() {
+        var node = new AudioWorkletNode(context, "quillet-output",
+                                        {numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [2]});
+        node.port.onmessage = function(event) {
+            audio.received = event.data.received;
+            audio.played = event.data.played;
+        };
+        node.connect(output);
+        audio.worklet = node;
+        audio.ready = true;
+    }, function(error) {
+        console.warn("Audio: no AudioWorklet (" + error + "); buffers are scheduled on the page's clock");
+        audio.ready = true;
+    });
     return context.sampleRate;
 });
 
@@ -45,36 +70,55 @@ EM_JS(void, resume_web_audio_context, (), {
 // Never beyond max seconds ahead, whatever lead asks.
 EM_JS(int, web_audio_buffers_due, (double lead, double max, int rate, int frames), {
     var audio = Module.quilletAudio;
-    if (!audio || audio.context.state != "running") return 0;
-    var now = Math.ceil(audio.context.currentTime * rate);
+    if (!audio || !audio.ready || audio.context.state != "running") return 0;
+    var now, end;
+    if (audio.worklet) {
+        // The worklet's own count: what it has played is now, what the page
+        // has sent is the end of the queue.
+        now = audio.played;
+        end = audio.sent;
+    } else {
+        now = Math.ceil(audio.context.currentTime * rate);
+        // After a gap, or with the queue about to run dry (and at the very
+        // start), the stream restarts two buffers ahead: the audio thread
+        // runs on while these buffers are made, and a buffer whose start has
+        // passed plays late, over the next one; a short gap of silence is
+        // better.
+        if (audio.frame < now + frames) audio.frame = now + 2 * frames;
+        end = audio.frame;
+    }
     audio.clock = now / rate;  // the clock this frame's lead is measured against
-    // After a gap, or with the queue about to run dry (and at the very
-    // start), the stream restarts two buffers ahead: the audio thread runs on
-    // while these buffers are made, and a buffer whose start has passed
-    // plays late, over the next one; a short gap of silence is better.
-    if (audio.frame < now + frames) audio.frame = now + 2 * frames;
-    var wanted = Math.ceil((now + lead * rate - audio.frame) / frames);
-    var room = Math.floor((now + max * rate - audio.frame) / frames);
+    var wanted = Math.ceil((now + lead * rate - end) / frames);
+    var room = Math.floor((now + max * rate - end) / frames);
     var due = Math.max(0, Math.min(wanted, room));
     audio.queued = due;
-    audio.lead = (audio.frame + due * frames - now) / rate;
+    audio.lead = (end + due * frames - now) / rate;
     return due;
 });
 
 EM_JS(void, web_audio_restart, (), {
     var audio = Module.quilletAudio;
-    if (audio) audio.frame = 0;
+    if (!audio) return;
+    audio.frame = 0;
+    if (audio.worklet) audio.worklet.port.postMessage("flush");
 });
 
 EM_JS(void, web_audio_schedule, (const int16_t* samples, int rate, int frames), {
     var audio = Module.quilletAudio;
-    var buffer = audio.context.createBuffer(2, frames, rate);
-    var left = buffer.getChannelData(0), right = buffer.getChannelData(1);
+    var left = new Float32Array(frames), right = new Float32Array(frames);
     var from = samples >> 1;
     for (var i = 0; i < frames; i++) {
         left[i] = HEAP16[from + 2 * i] / 32768;
         right[i] = HEAP16[from + 2 * i + 1] / 32768;
     }
+    if (audio.worklet) {
+        audio.worklet.port.postMessage({left: left, right: right}, [left.buffer, right.buffer]);
+        audio.sent += frames;
+        return;
+    }
+    var buffer = audio.context.createBuffer(2, frames, rate);
+    buffer.getChannelData(0).set(left);
+    buffer.getChannelData(1).set(right);
     var source = audio.context.createBufferSource();
     source.buffer = buffer;
     source.connect(audio.output);

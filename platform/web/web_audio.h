@@ -3,25 +3,30 @@
 //
 // Once per animation frame the platform pumps the output: the mixer fills
 // 512-frame buffers (mix_audio, as SDL's callback does on the desktop) and
-// each is scheduled on the context's clock right after the one before, until
-// the queue reaches two frames ahead of now (at least two buffers), but never
-// more than MAX_AUDIO_LEAD_SECONDS (0.1 s, about 9 buffers). A sound the game starts is mixed into the
-// next buffer queued, so the lead is how late it is heard: at 60 frames a
-// second about 35-45 ms. The bound of 0.1 s: a frame slower than that is a
-// stall, not a frame rate, and queueing for it would make every later sound
-// as late; a stall leaves a gap of silence instead (never a repeated
-// buffer), and the stream restarts two buffers ahead of now after a gap (or
-// the start, or restart_web_audio after a hidden tab), so the queue never
-// fills in a burst.
+// each goes to the audio worklet (audio_output_worklet.js), which the
+// browser's audio thread pulls from, until the queue reaches two frames
+// ahead of what it has played (at least two buffers), but never more than
+// MAX_AUDIO_LEAD_SECONDS (0.1 s, about 9 buffers). A sound the game starts
+// is mixed into the next buffer queued, so the lead is how late it is heard:
+// at 60 frames a second about 35-45 ms. The bound of 0.1 s: a frame slower
+// than that is a stall, not a frame rate, and queueing for it would make
+// every later sound as late; a stall leaves a gap of silence instead (never
+// a repeated buffer). restart_web_audio (after a hidden tab) drops what is
+// queued, so the queue never fills in a burst.
+// A page that cannot load the worklet (no AudioWorklet, or an insecure
+// origin) schedules each buffer on the context's clock right after the one
+// before, restarting two buffers ahead of now after a gap. Nothing is mixed
+// until the worklet has loaded or failed to.
 // Where the browser runs its context at another rate, Web Audio itself
 // resamples the 48 kHz buffers. A page may start audio only after a user gesture: the
 // context starts suspended and resume_web_audio (called from a key or pointer
 // handler) starts it; nothing is mixed while it is suspended, so a sound
 // started before then is heard from its first sample. Without Web Audio the
 // game runs silent after one line on standard error. Module.quilletAudio
-// shows the state to tests: lead (seconds queued after the last pump),
-// queued (buffers that pump scheduled) and clock (the context's time that
-// pump measured the lead from).
+// shows the state to tests: worklet (the node, or null), lead (seconds
+// queued after the last pump), queued (buffers that pump scheduled) and
+// clock (where that pump measured the lead from: what the worklet had
+// played, or the context's time).
 #pragma once
 
 // Opens the context; does not start it.
@@ -32,5 +37,5 @@ constexpr double MAX_AUDIO_LEAD_SECONDS = 0.1;
 
 // Mixes and schedules the buffers due; frame_seconds is the last frame's dt.
 void pump_web_audio(double frame_seconds);
-// The next pump starts the stream afresh, one buffer ahead of now.
+// Drops what is queued; the next pump starts the stream afresh.
 void restart_web_audio();

@@ -38,13 +38,14 @@ window.audioTap = { left: [], right: [] };
     }
   });\`;
   const url = URL.createObjectURL(new Blob([code], { type: "text/javascript" }));
+  const TapNode = AudioWorkletNode;  // kept: a case hides it from the page
   const connect = AudioNode.prototype.connect;
   AudioNode.prototype.connect = function (target, ...rest) {
     const result = connect.call(this, target, ...rest);
     if (target instanceof AudioDestinationNode) {
       const node = this;
       node.context.audioWorklet.addModule(url).then(() => {
-        const tap = new AudioWorkletNode(node.context, "test-tap", { channelCount: 2, channelCountMode: "explicit" });
+        const tap = new TapNode(node.context, "test-tap", { channelCount: 2, channelCountMode: "explicit" });
         tap.port.onmessage = (event) => {
           if (audioTap.left.length > 400000) return;
           for (const s of event.data[0]) audioTap.left.push(s);
@@ -154,6 +155,51 @@ const KEY_POLICY = [
 function messageShown(page) {
   return page.evaluate(`(() => { const m = document.getElementById("message");
     return m.hidden ? null : m.textContent.replace(/\\s+/g, " ").trim(); })()`);
+}
+
+// Audio starts with the first key press, and the jump's own samples reach
+// the page's output, through the page's audio worklet or, where the page has
+// none, through buffers scheduled on the context's clock.
+async function hearTheJump(browser, server, { beforeLoad = "", worklet = true } = {}) {
+  const page = await openGame(browser, server, { beforeLoad: AUDIO_TAP + beforeLoad });
+  await page.waitFor("window.audioTapReady", "the test's audio tap");
+  check((await page.evaluate("Module.quilletAudio.context.state")) === "suspended", "audio ran before a gesture");
+  await page.press(...KEYS.z);
+  await page.waitFor("Module.quilletAudio.context.state === 'running'", "the audio to start");
+  check((await page.evaluate("Module.quilletAudio.context.sampleRate")) === 48000, "not 48 kHz");
+  check((await page.evaluate("Module.quilletAudio.worklet !== null")) === worklet,
+    worklet ? "the sound does not go through the audio worklet" : "an audio worklet without AudioWorkletNode");
+  await page.waitFrames(30);
+  await page.press(...KEYS.z, 6);
+  await page.waitFor("audioTap.left.length >= 48000", "a second of output from the first sound on");
+  const left = await page.evaluate("audioTap.left");
+  const right = await page.evaluate("audioTap.right");
+  const wav = readFileSync(join(SOURCE_DIR, "data/jump.wav"));
+  const samples = [];
+  for (let i = 44; i + 1 < wav.length; i += 2) samples.push(wav.readInt16LE(i) / 32768);
+  const first = samples.findIndex((s) => s !== 0);
+  const heard = left.findIndex((s) => s !== 0);
+  // Web Audio places a buffer to a fraction of a frame and interpolates, so
+  // the first sample heard may be a whisper of the file's first: try the
+  // nearest alignments. A page starved of animation frames leaves gaps of
+  // silence between buffers (never other samples): they are skipped.
+  let reached = 0;
+  let worst = Infinity;
+  for (let shift = -2; shift <= 2 && reached < samples.length; shift++) {
+    let j = first;
+    let error = 0;
+    for (let i = heard + shift; i >= 0 && i < left.length && j < samples.length; i++) {
+      const offBy = Math.max(Math.abs(left[i] - samples[j]), Math.abs(right[i] - samples[j]));
+      if (offBy < 1e-4) j++;
+      else if (left[i] !== 0 || right[i] !== 0) {
+        error = offBy;
+        break;
+      }
+    }
+    if (j > reached) [reached, worst] = [j, error];
+  }
+  check(reached === samples.length,
+    `the jump reached the output up to sample ${reached - first} of ${samples.length - first}, then off by ${worst}`);
 }
 
 const cases = {
@@ -338,48 +384,18 @@ const cases = {
     check(shown > 0.005 * view.width * view.height, `the fallback pattern covers only ${shown} pixels`);
   },
 
-  // Audio starts with the first key press, and the jump's own samples reach
-  // the page's output.
-  audio: except({
-    firefox: "a fault, not the engine: Firefox plays the page's 512-frame buffers with overlaps (tapped and at the sink alike); 2048-frame ones come out exact",
+  // The sound, through the page's audio worklet (where the audio thread
+  // pulls the game's buffers).
+  async audio(browser, server) {
+    await hearTheJump(browser, server);
+  },
+
+  // The sound on a page without AudioWorklet (an insecure origin, an older
+  // browser): buffers scheduled on the context's clock.
+  audio_scheduled: except({
+    firefox: "a fault of that path, seen only there: under load the page's view of the context's clock stands still for up to 0.1 s while the audio thread runs on, and a buffer scheduled ahead of it can start in the audio thread's past, where Firefox skips what has passed; the worklet path (the audio case) is what Firefox plays",
   }, async (browser, server) => {
-    const page = await openGame(browser, server, { beforeLoad: AUDIO_TAP });
-    await page.waitFor("window.audioTapReady", "the test's audio tap");
-    check((await page.evaluate("Module.quilletAudio.context.state")) === "suspended", "audio ran before a gesture");
-    await page.press(...KEYS.z);
-    await page.waitFor("Module.quilletAudio.context.state === 'running'", "the audio to start");
-    check((await page.evaluate("Module.quilletAudio.context.sampleRate")) === 48000, "not 48 kHz");
-    await page.waitFrames(30);
-    await page.press(...KEYS.z, 6);
-    await page.waitFor("audioTap.left.length >= 48000", "a second of output from the first sound on");
-    const left = await page.evaluate("audioTap.left");
-    const right = await page.evaluate("audioTap.right");
-    const wav = readFileSync(join(SOURCE_DIR, "data/jump.wav"));
-    const samples = [];
-    for (let i = 44; i + 1 < wav.length; i += 2) samples.push(wav.readInt16LE(i) / 32768);
-    const first = samples.findIndex((s) => s !== 0);
-    const heard = left.findIndex((s) => s !== 0);
-    // Web Audio places a buffer to a fraction of a frame and interpolates, so
-    // the first sample heard may be a whisper of the file's first: try the
-    // nearest alignments. A page starved of animation frames leaves gaps of
-    // silence between buffers (never other samples): they are skipped.
-    let reached = 0;
-    let worst = Infinity;
-    for (let shift = -2; shift <= 2 && reached < samples.length; shift++) {
-      let j = first;
-      let error = 0;
-      for (let i = heard + shift; i >= 0 && i < left.length && j < samples.length; i++) {
-        const offBy = Math.max(Math.abs(left[i] - samples[j]), Math.abs(right[i] - samples[j]));
-        if (offBy < 1e-4) j++;
-        else if (left[i] !== 0 || right[i] !== 0) {
-          error = offBy;
-          break;
-        }
-      }
-      if (j > reached) [reached, worst] = [j, error];
-    }
-    check(reached === samples.length,
-      `the jump reached the output up to sample ${reached - first} of ${samples.length - first}, then off by ${worst}`);
+    await hearTheJump(browser, server, { beforeLoad: "delete window.AudioWorkletNode;\n", worklet: false });
   }),
 
   // A tall and a wide page: the same picture, scaled into the largest

@@ -42,17 +42,25 @@ window.testJumps = 0;
 (function () {
   const signature = ${JSON.stringify(jumpSignature())};
   let tail = [];
+  const look = (samples) => {
+    const data = tail.concat(Array.from(samples));
+    for (let i = 0; i + signature.length <= data.length; i++) {
+      let j = 0;
+      while (j < signature.length && Math.abs(data[i + j] - signature[j]) < 1e-4) j++;
+      if (j === signature.length) window.testJumps++;
+    }
+    tail = data.slice(data.length - signature.length + 1);
+  };
+  // The buffers go to the page's audio worklet, or where it has none, to
+  // buffer sources.
+  const post = MessagePort.prototype.postMessage;
+  MessagePort.prototype.postMessage = function (message, ...rest) {
+    if (message && message.left instanceof Float32Array) look(message.left);
+    return post.call(this, message, ...rest);
+  };
   const start = AudioBufferSourceNode.prototype.start;
   AudioBufferSourceNode.prototype.start = function (...args) {
-    if (this.buffer) {
-      const data = tail.concat(Array.from(this.buffer.getChannelData(0)));
-      for (let i = 0; i + signature.length <= data.length; i++) {
-        let j = 0;
-        while (j < signature.length && Math.abs(data[i + j] - signature[j]) < 1e-4) j++;
-        if (j === signature.length) window.testJumps++;
-      }
-      tail = data.slice(data.length - signature.length + 1);
-    }
+    if (this.buffer) look(this.buffer.getChannelData(0));
     return start.apply(this, args);
   };
 })();
