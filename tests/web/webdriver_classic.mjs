@@ -202,12 +202,18 @@ export class Page {
   // Classic WebDriver has no way to set the device pixel ratio.
   async resize(width, height, devicePixelRatio = 1) {
     if (devicePixelRatio !== 1) throw new Error("WebKit's WebDriver cannot set the device pixel ratio");
-    for (let attempt = 0; attempt < 3; attempt++) {
+    const viewport = () => this.request("POST", "/execute/sync", { script: "return [innerWidth, innerHeight];", args: [] });
+    for (let attempt = 0; attempt < 5; attempt++) {
       await this.request("POST", "/window/rect", { width: width + this.chrome.width, height: height + this.chrome.height });
-      const [inner, outer] = await this.request("POST", "/execute/sync", {
-        script: "return [[innerWidth, innerHeight], [outerWidth, outerHeight]];",
-        args: [],
-      });
+      // Without a window manager the new size can reach the page a moment
+      // after the call returns (on a loaded machine): wait until it holds.
+      let inner = await viewport();
+      for (let wait = 0; wait < 20; wait++) {
+        await new Promise((r) => setTimeout(r, 50));
+        const again = await viewport();
+        if (again[0] === inner[0] && again[1] === inner[1]) break;
+        inner = again;
+      }
       if (inner[0] === width && inner[1] === height) return;
       this.chrome = { width: width + this.chrome.width - inner[0], height: height + this.chrome.height - inner[1] };
     }
