@@ -13,10 +13,10 @@
 // one line per run, then medians over the runs:
 //   web_startup_ms GAME runs ...         the game's first presented frame
 //   web_startup_floor_ms FLOOR runs ...  the floor's
-//   web_startup_phase NAME GAME FLOOR    each phase's median length in ms
-//                                        ("-": the page has no such phase)
-//   web_startup_detail NAME GAME         medians of the calls inside them
-// Medians of phases do not add up to the median of the whole.
+//   web_startup_phase NAME GAME FLOOR    the median time of each milestone,
+//                                        in ms since navigation ("-": the
+//                                        page has no such milestone)
+//   web_startup_detail NAME GAME FLOOR   the median time inside some calls
 import { readFileSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
 import { Browser } from "../tests/web/devtools_pipe.mjs";
@@ -146,53 +146,41 @@ async function measure(url) {
 
 const GAME_FILES = ["quillet.js", "quillet.wasm", "quillet.data"];
 
-// A run's milestones (ms since navigation) and the calls inside them.
+// A run's milestones, in ms since navigation, and the calls inside them.
 function milestones(r) {
   const firstSpan = (name) => r.spans.filter((s) => s.name === name).sort((a, b) => a.start - b.start)[0];
   const files = GAME_FILES.map((f) => r.files[f]);
+  const context = firstSpan("get_context");
   const m = {
-    html: r.html,
-    downloads_started: Math.min(...files.map((f) => f.start)),
+    html_received: r.html,
+    downloads_asked: Math.min(...files.map((f) => f.start)),
     downloads_done: Math.max(...files.map((f) => f.end)),
+    webgl_context_made: context.end,
     presented: r.presented,
   };
-  const context = firstSpan("get_context");
   const detail = { webgl_context_call: context.end - context.start };
   if (r.floor) {
-    Object.assign(m, { webgl_context: r.floor.context, first_frame_started: r.floor.frameStarted,
-                       first_frame_drawn: r.floor.frameDrawn });
-    m.ready = m.downloads_done;
+    Object.assign(m, { first_frame_started: r.floor.frameStarted, first_frame_drawn: r.floor.frameDrawn });
     return { m, detail };
   }
   const compile = firstSpan("wasm_compile");
-  Object.assign(m, r.marks, { webgl_context: context.end });
-  m.ready = Math.max(m.downloads_done, compile ? compile.end : 0);
-  detail.wasm_compile = compile ? compile.end - compile.start : NaN;
+  Object.assign(m, r.marks);
+  if (compile) m.wasm_compiled = compile.end;
+  detail.wasm_compile = compile ? compile.end - compile.start : undefined;
   detail.gl_in_main = r.glAt.main_returned - r.glAt.main_started;
   detail.gl_in_first_frame = r.glAt.first_frame_drawn - r.glAt.main_returned;
-  const open = firstSpan("indexeddb_open");
   const read = firstSpan("indexeddb_get");
-  if (open && read) detail.saved_world_read = read.end - open.start;
-  if (read) detail.saved_world_after_main = Math.max(0, read.end - m.main_returned);
+  if (read) m.saved_world_read = read.end;
   const audio = firstSpan("audio_context");
   if (audio) detail.audio_context_call = audio.end - audio.start;
   return { m, detail };
 }
 
-// Each phase from one milestone to the next; the game's program start has
-// no counterpart on the floor page.
-const PHASES = [
-  ["html", (m) => m.html],
-  ["to_first_request", (m) => m.downloads_started - m.html],
-  ["downloads", (m) => m.downloads_done - m.downloads_started],
-  ["wasm_compiled_after", (m) => (m.main_started === undefined ? undefined : m.ready - m.downloads_done)],
-  ["webgl_context", (m) => m.webgl_context - m.ready],
-  ["script_and_instantiate", (m) => (m.main_started === undefined ? undefined : m.main_started - m.webgl_context)],
-  ["main", (m) => (m.main_started === undefined ? undefined : m.main_returned - m.main_started)],
-  ["to_first_frame", (m) => m.first_frame_started - (m.main_returned === undefined ? m.webgl_context : m.main_returned)],
-  ["first_frame", (m) => m.first_frame_drawn - m.first_frame_started],
-  ["to_presented", (m) => m.presented - m.first_frame_drawn],
-];
+// The milestones in the order a page reaches them (the game's program
+// start has no counterpart on the floor page).
+const MILESTONES = ["html_received", "downloads_asked", "downloads_done", "webgl_context_made", "wasm_compiled",
+                    "script_runs", "instantiated", "main_started", "main_returned", "saved_world_read",
+                    "first_frame_started", "first_frame_drawn", "presented"];
 
 const median = (values) => {
   const v = values.filter((x) => x !== undefined && !Number.isNaN(x)).sort((a, b) => a - b);
@@ -211,7 +199,7 @@ try {
     const g = game[run].m;
     const f = floor[run].m;
     console.log(`web_startup_run ${run + 1} game ${ms(g.presented)} floor ${ms(f.presented)} load ${load()} | game ` +
-                PHASES.map(([name, of]) => `${name} ${ms(of(g))}`).join(" "));
+                MILESTONES.map((name) => `${name} ${ms(g[name])}`).join(" "));
   }
 } finally {
   server.close();
@@ -223,8 +211,8 @@ const floorTotal = median(totals(floor));
 const runsOf = (list) => totals(list).map((t) => t.toFixed(0)).join(" ");
 console.log(`web_startup_ms ${gameTotal.toFixed(1)} runs ${runsOf(game)}`);
 console.log(`web_startup_floor_ms ${floorTotal.toFixed(1)} runs ${runsOf(floor)} ratio ${(gameTotal / floorTotal).toFixed(2)}`);
-for (const [name, of] of PHASES) {
-  console.log(`web_startup_phase ${name} ${ms(median(game.map((r) => of(r.m))))} ${ms(median(floor.map((r) => of(r.m))))}`);
+for (const name of MILESTONES) {
+  console.log(`web_startup_phase ${name} ${ms(median(game.map((r) => r.m[name])))} ${ms(median(floor.map((r) => r.m[name])))}`);
 }
 for (const name of Object.keys(game[0].detail)) {
   console.log(`web_startup_detail ${name} ${ms(median(game.map((r) => r.detail[name])))} ` +
