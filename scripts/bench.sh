@@ -33,6 +33,12 @@ BENCH_MIN_TIME=${BENCH_MIN_TIME:-1}
 CALLGRIND_FRAMES=${CALLGRIND_FRAMES:-4}
 OUT=$(mktemp -d)
 trap 'rm -rf "$OUT"' EXIT
+# The game keeps its world under XDG_DATA_HOME: a bench neither resumes a
+# player's world nor leaves one behind, and each section starts fresh. The
+# cache (Mesa's compiled shaders) stays where it was, warm as a player's.
+export XDG_CACHE_HOME="${XDG_CACHE_HOME:-$HOME/.cache}"
+export XDG_DATA_HOME="$OUT/data" HOME="$OUT/home"
+mkdir -p "$XDG_DATA_HOME" "$HOME"
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
 MAX_LOAD_PER_CORE=${BENCH_MAX_LOAD_PER_CORE:-1.0}
