@@ -33,6 +33,12 @@ BENCH_MIN_TIME=${BENCH_MIN_TIME:-1}
 CALLGRIND_FRAMES=${CALLGRIND_FRAMES:-4}
 OUT=$(mktemp -d)
 trap 'rm -rf "$OUT"' EXIT
+# The game keeps its world under XDG_DATA_HOME: a bench neither resumes a
+# player's world nor leaves one behind; each steady run starts fresh. The
+# cache (Mesa's compiled shaders) stays where it was, warm as a player's.
+export XDG_CACHE_HOME="${XDG_CACHE_HOME:-$HOME/.cache}"
+export XDG_DATA_HOME="$OUT/data" HOME="$OUT/home"
+mkdir -p "$XDG_DATA_HOME" "$HOME"
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
 MAX_LOAD_PER_CORE=${BENCH_MAX_LOAD_PER_CORE:-1.0}
@@ -86,7 +92,7 @@ steady() {  # name, program, extra environment, "play" to leave the title screen
   : > "$OUT/time_$name.txt"
   local preload=(QUILLET_FRAME_COUNTER_FILE="$counter" LD_PRELOAD="$PWD/$BENCH/libquillet_frame_counter_probe.so")
   if [ -x /usr/bin/time ]; then
-    env $3 "${preload[@]}" /usr/bin/time -v -o "$OUT/time_$name.txt" "$program" >"$OUT/out_$name.txt" 2>&1 &
+    env $3 XDG_DATA_HOME="$OUT/data/$name" "${preload[@]}" /usr/bin/time -v -o "$OUT/time_$name.txt" "$program" >"$OUT/out_$name.txt" 2>&1 &
     timer=$!
     for _ in $(seq 50); do
       pid=$(pgrep -P "$timer" || true)
@@ -94,7 +100,7 @@ steady() {  # name, program, extra environment, "play" to leave the title screen
       sleep 0.1
     done
   else
-    env $3 "${preload[@]}" "$program" >"$OUT/out_$name.txt" 2>&1 &
+    env $3 XDG_DATA_HOME="$OUT/data/$name" "${preload[@]}" "$program" >"$OUT/out_$name.txt" 2>&1 &
     timer=$!
     pid=$timer
   fi
