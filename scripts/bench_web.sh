@@ -3,9 +3,10 @@
 # full-store fixed step compiled to WebAssembly and run under Node, beside
 # the same program compiled natively against the Release game library; and
 # the page's start-up to its first presented frame in headless Chromium
-# beside the desktop game's start-up to its first swap. Needs build-bench
-# (make bench) and build-web (make web); called by scripts/bench.sh, run from
-# the repository root. Last, frames per second and frame callback time of the
+# beside the desktop game's start-up to its first swap, and broken down
+# beside a floor page that loads the same bytes (bench/web_startup.mjs).
+# Needs build-bench (make bench) and build-web (make web); called by
+# scripts/bench.sh, run from the repository root. Last, frames per second and frame callback time of the
 # page in Chromium, Firefox and WebKit, each beside a page that only clears
 # its canvas, in the same browser (bench/web_fps.mjs).
 #
@@ -54,6 +55,25 @@ awk '
   }' "$OUT/times.txt"
 echo "(web start-up: navigation to the first presented frame in headless Chromium with SwiftShader;"
 echo " desktop: process start to the first swap under Xvfb)"
+
+echo
+echo "== The page's start-up beside a floor page that fetches the same three files, makes one WebGL context and clears once"
+awk '
+  $1 == "web_startup_ms" { game = $2 }
+  $1 == "web_startup_floor_ms" { floor = $2 }
+  $1 == "web_startup_phase" { name[++n] = $2; g[n] = $3; f[n] = $4 }
+  $1 == "web_startup_detail" { dname[++d] = $2; dg[d] = $3; df[d] = $4 }
+  END {
+    printf "| %-36s | %10s | %10s |\n", "Milestone (ms since navigation)", "game", "floor"
+    printf "|%s|%s|%s|\n", "--------------------------------------", "------------", "------------"
+    for (i = 1; i <= n; ++i) printf "| %-36s | %10s | %10s |\n", name[i], g[i], f[i]
+    printf "| %-36s | %10s | %10s |\n", "time inside: (ms)", "", ""
+    for (i = 1; i <= d; ++i) printf "| %-36s | %10s | %10s |\n", "  " dname[i], dg[i], df[i]
+    printf "| %-36s | %10.1f | %10.1f |\n", "First presented frame, median (ms)", game, floor
+    printf "| %-36s | %10.2f | %10s |\n", "Game beside its floor", game / floor, ""
+  }' "$OUT/times.txt"
+echo "(medians over ${RUNS} runs each, one fresh browser per run, the game and the floor in turn;"
+echo " a milestone median is not the sum of the ones before it)"
 
 echo
 echo "== Frames in the browsers, beside a page that only clears its canvas (1280 x 720, ${FPS_SECONDS} s each)"

@@ -312,6 +312,9 @@
       programFailed(new Error("no WebAssembly in this browser"));
       return;
     }
+    // The saved world is read beside the downloads: on a fresh profile,
+    // opening the database takes longer than they do.
+    if (typeof quilletReadSavedWorld === "function") quilletReadSavedWorld(Module);
     const fetched = downloads.map(download);
     // Compiled as soon as it is here, while the rest still downloads.
     const compiled = fetched[1].then((bytes) => WebAssembly.compile(bytes).catch((error) => {

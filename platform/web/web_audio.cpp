@@ -31,6 +31,10 @@ EM_JS(int, open_web_audio_context, (int rate), {
     } catch (e) {
         context = new Context();
     }
+    // Made after the first frame, maybe after the player's first key: then
+    // that key's gesture already counts.
+    if (navigator.userActivation && navigator.userActivation.hasBeenActive && context.state == "suspended")
+        context.resume();
     // Every buffer goes through this one node to the output.
     var output = context.createGain();
     output.connect(context.destination);

@@ -3,8 +3,11 @@
 //
 // Start-up follows the desktop's order where it applies: the type sizes (to
 // the browser console), the WebGL context on the page's canvas, the 8 MiB
-// renderer block and renderer_init, the audio, the zeroed 32 MiB game block,
-// the four services and the previous time 1/60 s behind the clock. Then each
+// renderer block and renderer_init, the zeroed 32 MiB game block, the four
+// services and the previous time 1/60 s behind the clock. The audio context
+// comes with the frame after the first: making one holds the page for a
+// tenth of a second or more, and it stays silent until the player's first
+// key or tap anyway, so the picture comes first. Then each
 // animation frame acts on F11, measures dt, runs the game and feeds the
 // audio; the browser presents the canvas when the callback returns. When the
 // game ends, for any reason, the loop stops and the page is told once
@@ -54,6 +57,7 @@ struct WebPlatform {
     PlatformCore core;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context;
     bool first_frame_shown;
+    bool audio_opened;
     bool running;       // a run's frame loop is going
     bool hidden;        // the tab is hidden: frames pause
     bool context_lost;  // WebGL lost: frames pause until it comes back
@@ -219,9 +223,9 @@ bool open_canvas(StartUpFailure* failure) {
     return true;
 }
 
-void open_devices(PlatformCore*) {
-    open_web_audio();
-}
+// The pads are read each frame and the audio opens after the first one
+// (run_frame): nothing to open before the game starts.
+void open_devices(PlatformCore*) {}
 
 const StartUpSteps WEB_START_UP = {open_canvas, fit_canvas, open_devices, tell_page_start_failed};
 
@@ -251,6 +255,10 @@ EM_BOOL run_frame(double, void* data) {
     // A hidden page gets no frames in most browsers; one that does, or a
     // lost context, runs no game time.
     if (p->hidden || p->context_lost) return EM_TRUE;
+    if (p->first_frame_shown && !p->audio_opened) {
+        p->audio_opened = true;
+        open_web_audio();
+    }
     // The canvas can change size without a window resize (the line under it
     // rewrapping, fullscreen, another screen's pixel ratio); reading its size
     // each frame catches them all.

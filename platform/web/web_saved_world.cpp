@@ -26,29 +26,13 @@ struct WebWorldKeeper {
 WebWorldKeeper keeper;
 
 // clang-format off
+// The page may have asked already (saved_world_store.js, which quillet.js
+// carries too).
 EM_JS(void, open_saved_world_store, (), {
-    Module.savedWorld = { answered: false, bytes: null, failed: "" };
-    var answer = function(bytes) {
-        if (Module.savedWorld.answered) return;
-        Module.savedWorld.answered = true;
-        Module.savedWorld.bytes = bytes;
-    };
-    // Storage may be switched off or slow to open: after two seconds the
-    // game starts without it.
-    setTimeout(function() { answer(null); }, 2000);
-    try {
-        var request = indexedDB.open("quillet", 1);
-        request.onupgradeneeded = function() { request.result.createObjectStore("saves"); };
-        request.onerror = function() { answer(null); };
-        request.onsuccess = function() {
-            Module.savedWorldDb = request.result;
-            var get = request.result.transaction("saves", "readonly").objectStore("saves").get("world");
-            get.onsuccess = function() { answer(get.result ? new Uint8Array(get.result) : null); };
-            get.onerror = function() { answer(null); };
-        };
-    } catch (e) {
-        answer(null);
-    }
+    quilletReadSavedWorld(Module);
+    // Storage may be switched off or slow to open: two seconds after the
+    // game asks, it starts without it.
+    setTimeout(function() { Module.savedWorld.answer(null); }, 2000);
     addEventListener("pagehide", function() { Module._save_web_world_now(); });
 });
 

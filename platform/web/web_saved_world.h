@@ -3,9 +3,12 @@
 // (database "quillet", store "saves", key "world"), so the world comes back
 // in a new tab and after the browser was closed.
 //
-// IndexedDB answers asynchronously: the page asks for the save at start-up
-// and the game's first frame waits for the answer (a few milliseconds; no
-// answer at all, as with storage switched off, counts as no save). A save
+// IndexedDB answers asynchronously: the page asks for the save as it starts
+// its downloads (saved_world_store.js; the program asks at start-up if no
+// page did) and the game's first frame waits for the answer (a few
+// milliseconds once the database exists, a few hundred on a fresh profile;
+// no answer within two seconds of start-up, as with storage switched off,
+// counts as no save). A save
 // the game refuses gives the desktop's line on the console, "Saved world
 // not loaded: <reason>; starting a new one", and is set aside under the key
 // "world.bad" (never deleted). The world is written when the tab is hidden

@@ -1,0 +1,34 @@
+// Reads the player's saved world from IndexedDB (web_saved_world.h: database
+// "quillet", store "saves", key "world") into Module.savedWorld ({answered,
+// bytes: a Uint8Array or null for none, answer(bytes)}), and keeps the open
+// database in Module.savedWorldDb for the writes.
+//
+// Opening the database takes a few hundred milliseconds on a fresh profile,
+// so the page asks at once, beside the downloads (page.js); quillet.js
+// carries the same function (linked with --pre-js) and asks itself when no
+// page did. The first call asks; later ones find the answer already coming.
+"use strict";
+
+function quilletReadSavedWorld(Module) {
+  if (Module.savedWorld) return;
+  var saved = { answered: false, bytes: null };
+  saved.answer = function (bytes) {
+    if (saved.answered) return;
+    saved.answered = true;
+    saved.bytes = bytes;
+  };
+  Module.savedWorld = saved;
+  try {
+    var request = indexedDB.open("quillet", 1);
+    request.onupgradeneeded = function () { request.result.createObjectStore("saves"); };
+    request.onerror = function () { saved.answer(null); };
+    request.onsuccess = function () {
+      Module.savedWorldDb = request.result;
+      var get = request.result.transaction("saves", "readonly").objectStore("saves").get("world");
+      get.onsuccess = function () { saved.answer(get.result ? new Uint8Array(get.result) : null); };
+      get.onerror = function () { saved.answer(null); };
+    };
+  } catch (e) {
+    saved.answer(null);
+  }
+}
