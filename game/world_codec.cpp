@@ -438,7 +438,7 @@ bool below_zero(Decoder* d, uint32_t slot, const char* field, int32_t v) {
 }
 
 // What the rules keep true of every world they make, where a world without
-// it would break them: counters that only count down to zero or up from it
+// it would break them: a player's anchor is an anchor, counters that only count down to zero or up from it
 // (one past the end of the int32 range is undefined), hearts within the
 // row, and a step backlog that one frame can work off. One player and one
 // anchor, as every world has: each of them scans its neighbourhood every
@@ -464,6 +464,8 @@ bool check_rules(Decoder* d, const GameState* s) {
         if (e.kind == EntityKind_Player) {
             if (++players > 1) return fail(d, "more than one player");
             const PlayerFields& p = e.player;
+            if (p.anchor && s->entities[slot_in(d->live, p.anchor)].kind != EntityKind_Anchor)
+                return fail(d, "entity %u's anchor is not an anchor", i);
             if (p.hearts > p.max_hearts)
                 return fail(d, "entity %u has %u hearts of %u", i, static_cast<unsigned>(p.hearts),
                             static_cast<unsigned>(p.max_hearts));
@@ -506,12 +508,6 @@ bool check_world(Decoder* d, uint64_t live_memory_size) {
     // The pointers the rules follow without asking what they point to.
     const Entity* camera = s->camera ? &s->entities[slot_in(d->live, s->camera)] : nullptr;
     if (camera && camera->kind != EntityKind_Camera) return fail(d, "the camera is not a camera");
-    for (uint32_t i = 0; i < s->entity_count; ++i) {
-        const Entity& e = s->entities[i];
-        if (e.kind == EntityKind_Player && e.player.anchor &&
-            s->entities[slot_in(d->live, e.player.anchor)].kind != EntityKind_Anchor)
-            return fail(d, "entity %u's anchor is not an anchor", i);
-    }
     return check_rules(d, s);
 }
 

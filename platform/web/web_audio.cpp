@@ -109,20 +109,19 @@ EM_JS(void, web_audio_restart, (), {
 
 EM_JS(void, web_audio_schedule, (const int16_t* samples, int rate, int frames), {
     var audio = Module.quilletAudio;
-    var left = new Float32Array(frames), right = new Float32Array(frames);
+    var buffer = audio.worklet ? null : audio.context.createBuffer(2, frames, rate);
+    var left = buffer ? buffer.getChannelData(0) : new Float32Array(frames);
+    var right = buffer ? buffer.getChannelData(1) : new Float32Array(frames);
     var from = samples >> 1;
     for (var i = 0; i < frames; i++) {
         left[i] = HEAP16[from + 2 * i] / 32768;
         right[i] = HEAP16[from + 2 * i + 1] / 32768;
     }
-    if (audio.worklet) {
+    if (!buffer) {
         audio.worklet.port.postMessage({left: left, right: right}, [left.buffer, right.buffer]);
         audio.sent += frames;
         return;
     }
-    var buffer = audio.context.createBuffer(2, frames, rate);
-    buffer.getChannelData(0).set(left);
-    buffer.getChannelData(1).set(right);
     var source = audio.context.createBufferSource();
     source.buffer = buffer;
     source.connect(audio.output);

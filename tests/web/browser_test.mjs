@@ -8,16 +8,15 @@
 // checks from outside the game what a player would see and hear: the
 // console, screenshots read pixel by pixel, the page's scroll position and a
 // tap on its Web Audio graph. Exit status 0 when the case holds.
-import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { KEYS, launch } from "./browsers.mjs";
+import { soundSamples } from "./game_sounds.mjs";
 import { serveFolder } from "./static_server.mjs";
 import { decodePng, pixelAt } from "./png_pixels.mjs";
 import { check, engine, except, runCases, save, webDir } from "./run_case.mjs";
-
-const SOURCE_DIR = resolve(new URL("../..", import.meta.url).pathname);
 
 // A tap on the page's audio graph: whatever the page connects to the
 // context's output is also fed to an audio worklet of the test's, which runs
@@ -174,9 +173,7 @@ async function hearTheJump(browser, server, { beforeLoad = "", worklet = true } 
   await page.waitFor("audioTap.left.length >= 48000", "a second of output from the first sound on");
   const left = await page.evaluate("audioTap.left");
   const right = await page.evaluate("audioTap.right");
-  const wav = readFileSync(join(SOURCE_DIR, "data/jump.wav"));
-  const samples = [];
-  for (let i = 44; i + 1 < wav.length; i += 2) samples.push(wav.readInt16LE(i) / 32768);
+  const samples = soundSamples("jump.wav");
   const first = samples.findIndex((s) => s !== 0);
   const heard = left.findIndex((s) => s !== 0);
   // Web Audio places a buffer to a fraction of a frame and interpolates, so

@@ -13,13 +13,11 @@
 // draws a few frames a second, so a whole jump can fall between two
 // screenshots; the sound the game plays when a jump starts cannot be missed.
 // What the page told the game is logged by wrapping its two touch calls.
-import { readFileSync } from "node:fs";
-import { join, resolve } from "node:path";
 import { KEYS } from "./devtools_pipe.mjs";
+import { soundSamples } from "./game_sounds.mjs";
 import { check, except, runCases, save } from "./run_case.mjs";
 import { decodePng, pixelAt } from "./png_pixels.mjs";
 
-const SOURCE_DIR = resolve(new URL("../..", import.meta.url).pathname);
 const NO_TOUCH = {
   firefox: "its driver here offers no touch screen to emulate",
   webkit: "its driver here offers no touch screen to emulate",
@@ -28,9 +26,7 @@ const NO_TOUCH = {
 // The first samples of the jump sound from its first non-zero one: where
 // they appear in a buffer the page schedules, a jump has started.
 function jumpSignature() {
-  const wav = readFileSync(join(SOURCE_DIR, "data/jump.wav"));
-  const samples = [];
-  for (let i = 44; i + 1 < wav.length; i += 2) samples.push(wav.readInt16LE(i) / 32768);
+  const samples = soundSamples("jump.wav");
   const first = samples.findIndex((s) => s !== 0);
   return samples.slice(first, first + 16);
 }
