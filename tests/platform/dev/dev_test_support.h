@@ -14,6 +14,7 @@
 
 #include "platform/dev/dev_frame.h"
 #include "tests/support/test_files.h"
+#include "tests/support/text_count.h"
 
 struct DevBench {
     std::string folder;
@@ -81,9 +82,4 @@ inline void press(ButtonState* b) {
 inline void release(ButtonState* b) {
     if (b->ended_down) b->half_transitions += 1;
     b->ended_down = false;
-}
-inline size_t count_of(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
 }
