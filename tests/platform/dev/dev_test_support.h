@@ -15,6 +15,7 @@
 #include "platform/dev/dev_frame.h"
 #include "tests/support/test_files.h"
 #include "tests/support/text_count.h"
+#include "tools/scripted_play/key_script.h"
 
 struct DevBench {
     std::string folder;
@@ -74,12 +75,3 @@ struct DevBench {
     }
     GameMemory* memory() { return reinterpret_cast<GameMemory*>(block); }
 };
-
-inline void press(ButtonState* b) {
-    b->ended_down = true;
-    b->half_transitions += 1;
-}
-inline void release(ButtonState* b) {
-    if (b->ended_down) b->half_transitions += 1;
-    b->ended_down = false;
-}
