@@ -4,14 +4,15 @@
 // It stands in for the SDL, GLEW, GL and C library calls that mark the
 // phases of a start-up (SDL and window, GL context, GL entry points, audio
 // device, the gamepads, each open of a file of data/ on whichever thread,
-// texture uploads, the first draws, the first swap), forwards each to the real one and prints the time it returned, in
-// milliseconds since QUILLET_PHASES_T0 (CLOCK_MONOTONIC nanoseconds, set by
-// the start-up runner just before it started the process). The time spent
-// between two lines belongs to the work between those calls: after
-// glewInit and before the audio device, for the game, the building of its
-// shader programs. It ends the process right after the first swap. Only the
-// first draw call is shown on its own (it includes llvmpipe's compilation of
-// the shader variant); the rest are counted.
+// texture uploads, the first draws, the first swap), forwards each to the
+// real one and prints the time it returned, in milliseconds since
+// QUILLET_PHASES_T0 (CLOCK_MONOTONIC nanoseconds, set by the start-up runner
+// just before it started the process). The time spent between two lines
+// belongs to the work between those calls: after glewInit and before the
+// audio device, for the game, the building of its shader programs. It ends
+// the process right after the first swap. Only the first draw call is shown
+// on its own (it includes llvmpipe's compilation of the shader variant); the
+// rest are counted.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <time.h>

@@ -83,12 +83,6 @@ void fit_window(PlatformCore* core) {
 
 bool open_window(StartUpFailure* failure) {
     Platform* p = &platform;
-    // SDL, the window and the GL context take most of start-up, waiting on
-    // the display server much of it: time for the files on another core.
-    if (files_to_read_ahead) {
-        start_asset_read_ahead(files_to_read_ahead);
-        serve_read_ahead_assets(AssetsReadAhead{take_read_ahead_image, take_read_ahead_sound});
-    }
     if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO) != 0) {
         *failure = {"SDL_Init", SDL_GetError()};
         return false;
@@ -98,6 +92,14 @@ bool open_window(StartUpFailure* failure) {
         static char reason[256];
         *failure = {"no display", no_display_reason(reason, sizeof reason)};
         return false;
+    }
+    // The window and its GL context (loading the driver) take most of
+    // start-up: time for the files on another core. Not before SDL_Init:
+    // a second thread makes every stdio call lock, and Xlib reads its
+    // compose table there one getc at a time.
+    if (files_to_read_ahead) {
+        start_asset_read_ahead(files_to_read_ahead);
+        serve_read_ahead_assets(AssetsReadAhead{take_read_ahead_image, take_read_ahead_sound});
     }
 
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
