@@ -6,6 +6,7 @@
 # repository root, so that the game finds data/.
 #
 #   STARTUP_RUNS (default 11)  runs of each program for the start-up median
+#   PHASE_RUNS (default 5)     runs of each program for the phases' medians
 #   STEADY_SECONDS (default 10) length of the steady-state window
 #   BENCH_MIN_TIME (default 1)  Google Benchmark's --benchmark_min_time
 #   BENCH_CALLGRIND (default 1) also count the instructions of the rendered
@@ -28,6 +29,7 @@ set -euo pipefail
 BUILD=${BUILD:-build-bench}
 BENCH=$BUILD/bench
 STARTUP_RUNS=${STARTUP_RUNS:-11}
+PHASE_RUNS=${PHASE_RUNS:-5}
 STEADY_SECONDS=${STEADY_SECONDS:-10}
 BENCH_MIN_TIME=${BENCH_MIN_TIME:-1}
 CALLGRIND_FRAMES=${CALLGRIND_FRAMES:-4}
@@ -60,10 +62,12 @@ echo "== 1. Start-up to the first presented frame ($STARTUP_RUNS runs each, alte
 section_start
 "$BENCH/quillet_bench_startup" "$STARTUP_RUNS" "$PWD/$BENCH/libquillet_first_swap_probe.so" \
   "$PWD/$BUILD/quillet" "$PWD/$BENCH/quillet_bench_floor_window" | tee "$OUT/startup.txt"
-# Where the time goes, one run each: what the game does beyond the floor.
+# Where the time goes, the median of each mark over PHASE_RUNS runs: what
+# the game does beyond the floor.
 for program in "$BUILD/quillet" "$BENCH/quillet_bench_floor_window"; do
-  echo "-- phases of $(basename "$program")"
-  "$BENCH/quillet_bench_startup" --phases "$PWD/$BENCH/libquillet_startup_phases_probe.so" "$PWD/$program" 2>&1 || true
+  echo "-- phases of $(basename "$program"), median of $PHASE_RUNS runs"
+  "$BENCH/quillet_bench_startup" --phases "$PWD/$BENCH/libquillet_startup_phases_probe.so" "$PWD/$program" \
+    "$PHASE_RUNS" 2>&1 || true
 done
 section_end startup
 
