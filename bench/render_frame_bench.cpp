@@ -23,7 +23,9 @@
 //   callgrind dump of its own named SIDE_SCENE; the set-up before them is
 //   dumped apart as "set-up", so that shader compilation and image decoding
 //   never enter a frame's count. QUILLET_BENCH_SIDE=quillet or sdl counts
-//   one side only.
+//   one side only. Quillet's title frame is also counted without its
+//   picture and without its two texts (quillet_title_without_picture,
+//   quillet_title_without_text), which tells what each of them costs.
 // - QUILLET_BENCH_LOOP=playing or title shows the peer's window and draws that
 //   frame in it every frame, presented through the platform's own frame pacer
 //   like the game, until it is asked to quit: the peer of the steady-state
@@ -47,6 +49,7 @@
 #include "bench/gl_call_timing.h"
 #include "bench/peer_capsule.h"
 #include "bench/scripted_play.h"
+#include "game/draw/asset_setup.h"
 #include "platform/sdl/frame_pacing.h"
 #include "renderer/renderer.h"
 
@@ -354,6 +357,29 @@ int count_instructions(int frames) {
             for (int i = 0; i < frames; ++i) draw_side_frame(static_cast<Side>(side), bench.scenes[s]);
             const std::string name = std::string(SIDE_NAMES[side]) + "_" + SCENE_NAMES[s];
             CALLGRIND_DUMP_STATS_AT(name.c_str());
+        }
+    }
+    // The title frame's own parts on Quillet's side: the frame without its
+    // picture, and without the strokes drawn after it (the two texts).
+    if (!only_side || strcmp(only_side, "quillet") == 0) {
+        make_current(Side_Quillet);
+        for (int part = 0; part < 2; ++part) {
+            const bool keep_picture = part == 1;
+            Scene without;
+            std::vector<DrawCommand> kept;
+            bool after_picture = false;
+            for (const DrawCommand& c : bench.scenes[Scene_Title].frame) {
+                const bool picture =
+                    c.kind == DrawCommandKind_TexturedQuad && c.textured_quad.slot == TEXTURE_SLOT_PLANET;
+                after_picture = after_picture || picture;
+                if (picture && !keep_picture) continue;
+                if (keep_picture && after_picture && c.kind == DrawCommandKind_Capsule) continue;
+                kept.push_back(c);
+            }
+            keep_scene(&without, kept);
+            CALLGRIND_ZERO_STATS;
+            for (int i = 0; i < frames; ++i) draw_side_frame(Side_Quillet, without);
+            CALLGRIND_DUMP_STATS_AT(keep_picture ? "quillet_title_without_text" : "quillet_title_without_picture");
         }
     }
     printf("counted %d frames of each side and scene\n", frames);
