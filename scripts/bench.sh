@@ -350,12 +350,12 @@ awk -v cores="$CORES" -v limit="$MAX_LOAD_PER_CORE" '
       row("", "Render title frame, instructions (millions)", instructions["quillet_title"] / 1e6,
           instructions["sdl_title"] / 1e6, "(SDL_Renderer opengl)", "%12.2f")
     # What the title adds to a world frame: its picture and its two texts,
-    # each the title frame's count less that of the frame drawn without it.
+    # each the count of the title frame less that of the frame drawn without it.
     if ("quillet_title_without_picture" in instructions) {
-      row("", "Title frame's picture, instructions (millions)",
+      row("", "Title frame, its picture alone, instructions (millions)",
           (instructions["quillet_title"] - instructions["quillet_title_without_picture"]) / 1e6,
           instructions["quillet_playing"] / 1e6, "(a whole playing frame)", "%12.2f")
-      row("", "Title frame's two texts, instructions (millions)",
+      row("", "Title frame, its two texts alone, instructions (millions)",
           (instructions["quillet_title"] - instructions["quillet_title_without_text"]) / 1e6,
           instructions["quillet_playing"] / 1e6, "(a whole playing frame)", "%12.2f")
     }
