@@ -1,10 +1,11 @@
-// Rendering: two recorded frames, a playing frame and the title frame,
-// executed by Quillet's renderer beside SDL2's own 2D renderer drawing the
-// same frames.
+// Rendering: recorded frames, a playing frame, the title frame and the first
+// frame of play, executed by Quillet's renderer beside SDL2's own 2D
+// renderer drawing the same frames.
 //
 // The frames come from the scripted game (scripted_play.h): the title frame is
-// its first frame, the playing frame its last, each kept from the Clear to the
-// Flush, with the images the game uploaded. Quillet's side runs the commands
+// its first frame, the start frame the one after z left the title, the
+// playing frame its last, each kept from the Clear to the Flush, with the
+// images the game uploaded. Quillet's side runs the commands
 // through the real draw service in a hidden window; the peer's side is an
 // SDL_Renderer on the "opengl" driver, with batching on, in a second hidden
 // window, drawing every textured quad as SDL_RenderGeometry with the same
@@ -26,7 +27,7 @@
 //   one side only. Quillet's title frame is also counted without its
 //   picture and without its two texts (quillet_title_without_picture,
 //   quillet_title_without_text), which tells what each of them costs.
-// - QUILLET_BENCH_LOOP=playing or title shows the peer's window and draws that
+// - QUILLET_BENCH_LOOP=playing, title or start shows the peer's window and draws that
 //   frame in it every frame, presented through the platform's own frame pacer
 //   like the game, until it is asked to quit: the peer of the steady-state
 //   rows.
@@ -75,8 +76,10 @@ namespace {
 constexpr int WIDTH = 1280;
 constexpr int HEIGHT = 720;
 
-enum SceneId { Scene_Playing = 0, Scene_Title = 1, SCENE_COUNT = 2 };
-const char* const SCENE_NAMES[SCENE_COUNT] = {"playing", "title"};
+// Start: the first frame of play in a fresh world, the frame the game shows
+// through the steady playing run, so its peer draws that frame too.
+enum SceneId { Scene_Playing = 0, Scene_Title = 1, Scene_Start = 2, SCENE_COUNT = 3 };
+const char* const SCENE_NAMES[SCENE_COUNT] = {"playing", "title", "start"};
 
 // Who draws: the renderer or the peer.
 enum Side { Side_Quillet = 0, Side_Sdl = 1, SIDE_COUNT = 2 };
@@ -301,7 +304,9 @@ bool set_up(bool visible) {
     HeadlessGame game = start_played_game();
     run_frame(&game, 0.0);
     keep_scene(&bench.scenes[Scene_Title], latest_frame()->frame);
-    play_typical_session(&game);
+    leave_title_of_typical_session(&game);
+    keep_scene(&bench.scenes[Scene_Start], latest_frame()->frame);
+    play_rest_of_typical_session(&game);
     const LatestFrame* recorded = latest_frame();
     keep_scene(&bench.scenes[Scene_Playing], recorded->frame);
     renderer_draw(recorded->uploads.data(), (int32_t)recorded->uploads.size());
@@ -339,7 +344,9 @@ bool set_up(bool visible) {
 }
 
 int scene_from_name(const char* name) {
-    return name && strcmp(name, "title") == 0 ? Scene_Title : Scene_Playing;
+    for (int s = 0; s < SCENE_COUNT; ++s)
+        if (name && strcmp(name, SCENE_NAMES[s]) == 0) return s;
+    return Scene_Playing;
 }
 
 // Under callgrind: the instructions of N frames of each side and scene, all
@@ -379,7 +386,8 @@ int count_instructions(int frames) {
             keep_scene(&without, kept);
             CALLGRIND_ZERO_STATS;
             for (int i = 0; i < frames; ++i) draw_side_frame(Side_Quillet, without);
-            CALLGRIND_DUMP_STATS_AT(keep_picture ? "quillet_title_without_text" : "quillet_title_without_picture");
+            CALLGRIND_DUMP_STATS_AT(keep_picture ? "quillet_title_without_text"
+                                                 : "quillet_title_without_picture");
         }
     }
     printf("counted %d frames of each side and scene\n", frames);

@@ -90,8 +90,10 @@ echo "== 2. Steady state: ${STEADY_SECONDS} s from 2 s after the first presented
 # memory from /usr/bin/time -v at exit, or the kernel's own high-water mark
 # (VmHWM, the same figure) where GNU time is not installed. The game runs
 # twice, on its title screen and playing (sent a real z press); its peer,
-# SDL_Renderer in the render benchmark's program, draws the recorded title or
-# playing frame every frame through the same frame pacer. Both carry the
+# SDL_Renderer in the render benchmark's program, draws the recorded title
+# frame, or the first frame of play in a fresh world (what the playing run
+# shows: z pressed in a fresh world, then no key), every frame through the
+# same frame pacer. Both carry the
 # preloaded frame counter (bench/frame_counter_probe.cpp): frames presented,
 # periods missed, frames run at once to catch up, the pacer's oversleep and
 # the minor page faults, read at both ends of the window.
@@ -177,7 +179,7 @@ section_start
 # Game and peer alternate, run by run, so that both see the same machine.
 for run in $(seq "$STEADY_REPEATS"); do
   steady quillet_playing "$PWD/$BUILD/quillet" "" play "$run"
-  steady sdl_playing "$PWD/$BENCH/quillet_bench_render" "QUILLET_BENCH_LOOP=playing" "" "$run"
+  steady sdl_playing "$PWD/$BENCH/quillet_bench_render" "QUILLET_BENCH_LOOP=start" "" "$run"
   steady quillet_title "$PWD/$BUILD/quillet" "" "" "$run"
   steady sdl_title "$PWD/$BENCH/quillet_bench_render" "QUILLET_BENCH_LOOP=title" "" "$run"
 done
@@ -346,6 +348,9 @@ awk -v cores="$CORES" -v limit="$MAX_LOAD_PER_CORE" '
     row("render", sprintf("Render title frame (%d capsules), all threads CPU (us)", c1[t]), cpu[t], cpu[st],
         "(SDL_Renderer opengl)", "%12.1f")
     row("render", "Render title frame, wall (us)", real[t], real[st], "(SDL_Renderer opengl)", "%12.1f")
+    if ("quillet_start" in instructions)
+      row("", "Render first frame of play, instructions (millions)", instructions["quillet_start"] / 1e6,
+          instructions["sdl_start"] / 1e6, "(SDL_Renderer opengl)", "%12.2f")
     if ("quillet_title" in instructions)
       row("", "Render title frame, instructions (millions)", instructions["quillet_title"] / 1e6,
           instructions["sdl_title"] / 1e6, "(SDL_Renderer opengl)", "%12.2f")
