@@ -30,7 +30,9 @@
 // - QUILLET_BENCH_LOOP=playing, title or start shows the peer's window and draws that
 //   frame in it every frame, presented through the platform's own frame pacer
 //   like the game, until it is asked to quit: the peer of the steady-state
-//   rows.
+//   rows. With QUILLET_BENCH_LOOP_SIDE=quillet it is Quillet's renderer that
+//   draws and presents the recorded frame so, in a window of its own: the
+//   game's rendering alone, without its simulation, services or saving.
 // - QUILLET_BENCH_CALLS=N draws the frame of QUILLET_BENCH_SCENE (default
 //   playing) N times and prints the time spent in each GL call the renderer
 //   makes (gl_call_timing.h), and the CPU time and page faults per frame.
@@ -292,8 +294,10 @@ bool set_up(bool visible) {
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 5);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-    bench.game_window =
-        SDL_CreateWindow("Quillet bench", 0, 0, WIDTH, HEIGHT, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    bench.game_window = SDL_CreateWindow(
+        "Quillet bench", 0, 0, WIDTH, HEIGHT,
+        SDL_WINDOW_OPENGL |
+            (visible && getenv("QUILLET_BENCH_LOOP_SIDE") ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN));
     if (!bench.game_window) return false;
     bench.game_context = SDL_GL_CreateContext(bench.game_window);
     if (!bench.game_context) return false;
@@ -400,6 +404,9 @@ volatile sig_atomic_t quit_requested;
 // at the game's pace until SIGTERM or a window close.
 int paced_loop(const char* scene_name) {
     const Scene& scene = bench.scenes[scene_from_name(scene_name)];
+    const char* loop_side = getenv("QUILLET_BENCH_LOOP_SIDE");
+    const bool ours = loop_side && strcmp(loop_side, "quillet") == 0;
+    if (ours) SDL_GL_MakeCurrent(bench.game_window, bench.game_context);
     signal(SIGTERM, [](int) { quit_requested = 1; });
     FramePacer pacer = {};
     pacer.active = true;  // SDL_HINT_RENDER_VSYNC is off: the present never waits by itself
@@ -410,9 +417,15 @@ int paced_loop(const char* scene_name) {
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) quit_requested = 1;
         }
-        peer_draw_frame(scene);
-        pace_before_swap(&pacer, bench.peer_window);
-        SDL_RenderPresent(bench.peer);
+        if (ours) {
+            game_draw_frame(scene);
+            pace_before_swap(&pacer, bench.game_window);
+            SDL_GL_SwapWindow(bench.game_window);
+        } else {
+            peer_draw_frame(scene);
+            pace_before_swap(&pacer, bench.peer_window);
+            SDL_RenderPresent(bench.peer);
+        }
         ++presented;
     }
     double seconds = (double)(SDL_GetPerformanceCounter() - start) / (double)SDL_GetPerformanceFrequency();

@@ -93,7 +93,9 @@ echo "== 2. Steady state: ${STEADY_SECONDS} s from 2 s after the first presented
 # SDL_Renderer in the render benchmark's program, draws the recorded title
 # frame, or the first frame of play in a fresh world (what the playing run
 # shows: z pressed in a fresh world, then no key), every frame through the
-# same frame pacer. Both carry the
+# same frame pacer; so does our own renderer in that program
+# (renderer_playing), which parts the game's rendering from the rest of its
+# loop. All carry the
 # preloaded frame counter (bench/frame_counter_probe.cpp): frames presented,
 # periods missed, frames run at once to catch up, the pacer's oversleep and
 # the minor page faults, read at both ends of the window.
@@ -180,6 +182,7 @@ section_start
 for run in $(seq "$STEADY_REPEATS"); do
   steady quillet_playing "$PWD/$BUILD/quillet" "" play "$run"
   steady sdl_playing "$PWD/$BENCH/quillet_bench_render" "QUILLET_BENCH_LOOP=start" "" "$run"
+  steady renderer_playing "$PWD/$BENCH/quillet_bench_render" "QUILLET_BENCH_LOOP=start QUILLET_BENCH_LOOP_SIDE=quillet" "" "$run"
   steady quillet_title "$PWD/$BUILD/quillet" "" "" "$run"
   steady sdl_title "$PWD/$BENCH/quillet_bench_render" "QUILLET_BENCH_LOOP=title" "" "$run"
 done
@@ -315,6 +318,10 @@ awk -v cores="$CORES" -v limit="$MAX_LOAD_PER_CORE" '
     row("steady", "Steady playing, CPU share of one core, median (%)", share["quillet_playing"], share["sdl_playing"],
         "(SDL_Renderer, paced)", "%12.2f")
     spread("playing")
+    row("steady", "Steady playing, our renderer alone on that frame, median (%)", share["renderer_playing"],
+        share["sdl_playing"], "(SDL_Renderer, paced)", "%12.2f")
+    row("steady", "Steady playing, the game beside its renderer alone (%)", share["quillet_playing"],
+        share["renderer_playing"], "(our renderer, same frame)", "%12.2f")
     row("steady", "Steady title screen, CPU share of one core, median (%)", share["quillet_title"], share["sdl_title"],
         "(SDL_Renderer, paced)", "%12.2f")
     spread("title")
