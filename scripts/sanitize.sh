@@ -35,20 +35,22 @@ if ! scripts/with_display.sh ctest --test-dir build-asan --output-on-failure -j 
     scripts/with_display.sh ctest --test-dir build-asan --output-on-failure -j "$jobs" --rerun-failed
 fi
 
-echo "== ThreadSanitizer: audio and reload tests (build-tsan)"
+echo "== ThreadSanitizer: audio, reload and read-ahead tests (build-tsan)"
 cmake -S . -B build-tsan -DQUILLET_TSAN=ON >/dev/null
 targets=()
 known=$(cmake --build build-tsan --target help)
-for t in audio_tests platform_tests game_draw_tests; do
+for t in audio_tests platform_tests game_draw_tests sdl_platform_tests; do
   if grep -q "^\.\.\. $t\$" <<<"$known"; then targets+=("$t"); fi
 done
 cmake --build build-tsan -j "$jobs" --target "${targets[@]}"
-# All of the audio tests; of the others, only those that reload assets.
+# All of the audio tests; of the others, only those that reload assets, and
+# the start-up files read on a worker.
 status=0
 for t in "${targets[@]}"; do
   exe=build-tsan/tests/$t
   filter='*'
   [ "$t" = audio_tests ] || filter='*Reload*:*reload*'
+  [ "$t" = sdl_platform_tests ] && filter='AssetReadAhead*'
   if [ "$t" != audio_tests ] && ! "$exe" --gtest_list_tests --gtest_filter="$filter" | grep -q '^  '; then
     continue
   fi
