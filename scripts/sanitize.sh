@@ -13,7 +13,12 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 jobs=${JOBS:-$(nproc)}
 
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1"
+# intercept_tls_get_addr=0: the runtime tells glibc's dynamic TLS blocks by a
+# guess at their header that misfires on this glibc, and LeakSanitizer then
+# scans a bogus range and crashes at exit ("Tracer caught signal 11", DTLS at
+# 0xeff); the layout of a start-up with a second thread (the files read while
+# the driver loads) made it common. Leaks are still found in every heap block.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp:halt_on_error=1:second_deadlock_stack=1"

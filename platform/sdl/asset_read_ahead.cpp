@@ -1,11 +1,9 @@
 // Reading the start-up files ahead of the first frame; see asset_read_ahead.h.
 #include "platform/sdl/asset_read_ahead.h"
 
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <thread>
 
 #include "audio/loadwav.h"
@@ -16,7 +14,6 @@ namespace {
 struct Ahead {
     const char* path;
     bool is_image;
-    bool done;   // the worker has finished it
     bool taken;  // a call has had it
     LoadedImage image;
     const char* image_reason;
@@ -26,14 +23,14 @@ struct Ahead {
 };
 
 struct ReadAhead {
-    std::mutex lock;
-    std::condition_variable finished;
+    std::thread worker;
+    bool joined;
     Ahead files[READ_AHEAD_LIMIT];
     int count;
 };
 
-// Made once and never freed: the detached worker may outlive every static
-// destructor when the process ends before it does.
+// Made once and never freed, so that no destructor meets a worker that was
+// never joined.
 ReadAhead* ahead = nullptr;
 
 void read_one(Ahead* file) {
@@ -51,23 +48,21 @@ void read_one(Ahead* file) {
 }
 
 void read_all(ReadAhead* r) {
-    for (int i = 0; i < r->count; ++i) {
-        Ahead* file = &r->files[i];
-        read_one(file);
-        std::lock_guard<std::mutex> hold(r->lock);
-        file->done = true;
-        r->finished.notify_all();
-    }
+    for (int i = 0; i < r->count; ++i) read_one(&r->files[i]);
 }
 
-// The waiting file of path and kind, finished; null when there is none.
+// The waiting file of path and kind; null when there is none. The first call
+// waits for the worker to finish them all: the game asks for every picture
+// before it uploads one, and the sounds are a fraction of a millisecond.
 Ahead* take(const char* path, bool is_image) {
     if (!ahead) return nullptr;
-    std::unique_lock<std::mutex> hold(ahead->lock);
+    if (!ahead->joined) {
+        ahead->worker.join();
+        ahead->joined = true;
+    }
     for (int i = 0; i < ahead->count; ++i) {
         Ahead* file = &ahead->files[i];
         if (file->taken || file->is_image != is_image || strcmp(file->path, path) != 0) continue;
-        ahead->finished.wait(hold, [file] { return file->done; });
         file->taken = true;
         return file;
     }
@@ -80,11 +75,10 @@ void start_asset_read_ahead(const AssetFileList* files) {
     if (ahead) return;
     ahead = new ReadAhead();
     for (int i = 0; i < files->image_count && ahead->count < READ_AHEAD_LIMIT; ++i)
-        ahead->files[ahead->count++] = Ahead{files->images[i], true, false, false, {}, "", {}, nullptr, 0};
+        ahead->files[ahead->count++] = Ahead{files->images[i], true, false, {}, "", {}, nullptr, 0};
     for (int i = 0; i < files->sound_count && ahead->count < READ_AHEAD_LIMIT; ++i)
-        ahead->files[ahead->count++] = Ahead{files->sounds[i], false, false, false, {}, "", {}, nullptr, 0};
-    std::thread worker(read_all, ahead);
-    worker.detach();
+        ahead->files[ahead->count++] = Ahead{files->sounds[i], false, false, {}, "", {}, nullptr, 0};
+    ahead->worker = std::thread(read_all, ahead);
 }
 
 bool take_read_ahead_image(const char* path, LoadedImage* image) {

@@ -9,8 +9,8 @@
 // descriptor), keeps their lines instead of printing them, and the call that
 // takes a file prints them. A file is handed over once: a second call for the
 // same path (F5), or a call for a path not on the list, loads it afresh on
-// the calling thread. A call for a file the worker has not finished waits
-// for it.
+// the calling thread. The first call waits for the worker to finish the
+// whole list and joins it.
 #pragma once
 
 #include "platform/game_platform.h"
