@@ -211,6 +211,9 @@ bool open_canvas(StartUpFailure* failure) {
     attributes.antialias = EM_FALSE;
     attributes.majorVersion = 1;
     attributes.minorVersion = 0;
+    // The renderer uses none, and asking for every one the browser offers
+    // takes a tenth of a second of start-up where WebGL is drawn in software.
+    attributes.enableExtensionsByDefault = EM_FALSE;
     platform.context = emscripten_webgl_create_context(CANVAS, &attributes);
     if (platform.context <= 0) {
         *failure = {"WebGL", "this browser cannot create a WebGL context"};
@@ -233,7 +236,7 @@ const StartUpSteps WEB_START_UP = {open_canvas, fit_canvas, open_devices, tell_p
 // game's "Out of objects", the renderer's fatal errors) comes back here by
 // longjmp, which Emscripten unwinds with the wasm stack restored, and ends
 // the run as cleanly as Escape does.
-bool run_game_frame(WebPlatform* p, double dt, int* exit_status) {
+bool run_game_frame(WebPlatform* p, double dt, GameInput* input, int* exit_status) {
     PlatformCore* core = &p->core;
     int jumped = setjmp(p->game_exit);
     if (jumped != 0) {
@@ -243,7 +246,7 @@ bool run_game_frame(WebPlatform* p, double dt, int* exit_status) {
     }
     p->in_game_frame = true;
     bool going_on =
-        game_update_and_render(core->game_memory, GAME_MEMORY_SIZE, dt, &core->input, &core->services);
+        game_update_and_render(core->game_memory, GAME_MEMORY_SIZE, dt, input, &core->services);
     p->in_game_frame = false;
     return going_on;
 }
@@ -265,11 +268,10 @@ EM_BOOL run_frame(double, void* data) {
     fit_canvas(core);
     act_on_fullscreen_key(&core->input.key_f11, &core->fullscreen, set_canvas_fullscreen);
     poll_web_gamepads(&core->sources, &core->input);
-    // The saved world comes first; until IndexedDB answers, the game waits.
-    if (!web_saved_world_ready(&core->services, get_seconds())) {
-        core->previous_time = get_seconds() - 0.016666666666666666;
-        return EM_TRUE;
-    }
+    // Until IndexedDB answers, the title shows on a fresh world and the game
+    // sees no key: presses wait in the core's input and reach the game in the
+    // frame the saved world is in, so a quick z still starts it.
+    const bool answered = web_saved_world_ready(&core->services, get_seconds());
 
     if (p->resuming) {
         p->resuming = false;
@@ -283,8 +285,9 @@ EM_BOOL run_frame(double, void* data) {
 
     note_frame(dt);
     int exit_status = -1;
-    bool going_on = run_game_frame(p, dt, &exit_status);
-    input_frame_ran(&core->sources, &core->input);
+    GameInput held_back = {};
+    bool going_on = run_game_frame(p, dt, answered ? &core->input : &held_back, &exit_status);
+    if (answered) input_frame_ran(&core->sources, &core->input);
     report_frame_gl_errors();
     if (!going_on) {
         char reason[32] = "";
