@@ -325,22 +325,30 @@
     compiled.catch(() => {});
     showProgress();
 
+    // Making a context holds the page for half a second or more where WebGL
+    // is drawn in software. Made as soon as the files are here, while the
+    // program still compiles, it is the context the game then gets.
+    // The canvas takes the size the game will give it first, as a change of
+    // size waits on the browser's graphics process.
+    const context = Promise.all(fetched).then(() => {
+      if (state !== "loading") return;
+      const box = canvas.getBoundingClientRect();
+      canvas.width = Math.round(box.width * devicePixelRatio);
+      canvas.height = Math.round(box.height * devicePixelRatio);
+      if (canvas.getContext("webgl", GL_ATTRIBUTES)) return;
+      fail(["Quillet needs WebGL to draw, and this browser does not offer it: it may be turned off in its " +
+            "settings, or the graphics driver may be blocked. Turn on hardware acceleration, or try another " +
+            "browser."], "no WebGL context on the canvas");
+    });
+    context.catch(() => {});
+
     let script, program, data;
     try {
-      [script, program, data] = await Promise.all([fetched[0], compiled, fetched[2]]);
+      [script, program, data] = await Promise.all([fetched[0], compiled, fetched[2], context]);
     } catch (error) {
       return;  // told by downloadFailed or programFailed
     }
     if (state !== "loading") return;
-    // Making a context can hold the page for seconds where WebGL is drawn in
-    // software: done once the files are here, it stops no bar, and it is the
-    // context the game then gets.
-    if (!canvas.getContext("webgl", GL_ATTRIBUTES)) {
-      fail(["Quillet needs WebGL to draw, and this browser does not offer it: it may be turned off in its " +
-            "settings, or the graphics driver may be blocked. Turn on hardware acceleration, or try another " +
-            "browser."], "no WebGL context on the canvas");
-      return;
-    }
     setState("starting");
     loadingText.textContent = "Starting\u2026";
     Module.getPreloadedPackage = () => data;

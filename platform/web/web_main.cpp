@@ -106,7 +106,12 @@ void fit_canvas(PlatformCore* p) {
     if (width == p->width && height == p->height) return;
     p->width = width;
     p->height = height;
-    emscripten_set_canvas_element_size(CANVAS, width, height);
+    // Setting a canvas's size, even to the one it has, throws its picture
+    // away and waits on the browser's graphics process; the page may have
+    // sized it already.
+    int element_width = 0, element_height = 0;
+    emscripten_get_canvas_element_size(CANVAS, &element_width, &element_height);
+    if (element_width != width || element_height != height) emscripten_set_canvas_element_size(CANVAS, width, height);
     renderer_init(p->render_memory, width, height);
 }
 
@@ -230,7 +235,13 @@ bool open_canvas(StartUpFailure* failure) {
 // (run_frame): nothing to open before the game starts.
 void open_devices(PlatformCore*) {}
 
-const StartUpSteps WEB_START_UP = {open_canvas, fit_canvas, open_devices, tell_page_start_failed};
+// The blocks as static storage: a fresh WebAssembly memory is zero, and its
+// pages are touched only as the renderer and the game use them.
+alignas(16) uint8_t render_block[RENDER_MEMORY_SIZE];
+alignas(16) uint8_t game_block[GAME_MEMORY_SIZE];
+
+const StartUpSteps WEB_START_UP = {open_canvas, fit_canvas, open_devices, tell_page_start_failed, render_block,
+                                   game_block};
 
 // The game's frame, or false when the game ended; an exit() inside it (the
 // game's "Out of objects", the renderer's fatal errors) comes back here by

@@ -81,7 +81,8 @@ const HOW_TO_CLOSED = `try { localStorage.setItem("quillet.howToClosed", "1"); }
 async function openGame(browser, server, { width = 1280, height = 760, beforeLoad = "", howTo = false } = {}) {
   const page = browser.page;
   await page.open(server.url, { width, height, beforeLoad: (howTo ? "" : HOW_TO_CLOSED) + beforeLoad });
-  await page.waitFor("window.Module && Module.firstFrameAt", "the first frame");
+  // The game takes input once the saved world's answer is in.
+  await page.waitFor("window.Module && Module.firstFrameAt && Module.savedWorldTaken", "the first frame");
   await page.waitFrames(10);
   return page;
 }
@@ -132,6 +133,29 @@ function part(view, fx, fy, fw, fh) {
 
 // Where the title's name is written, in the picture's fractions.
 const TITLE_TEXT = (view) => part(view, 0.22, 0.25, 0.56, 0.27);
+
+// IndexedDB's answer to the saved world's read held back until the test
+// calls releaseStorage(): the database is open, the read is done, and the
+// page hears of it only then, as from a slow disk.
+const STORAGE_HELD = `
+(function () {
+  const get = IDBObjectStore.prototype.get;
+  let held = null;
+  window.storageHeld = true;
+  window.releaseStorage = () => { window.storageHeld = false; if (held) held(); };
+  IDBObjectStore.prototype.get = function (...args) {
+    const request = get.apply(this, args);
+    let handler = null;
+    Object.defineProperty(request, "onsuccess", { configurable: true, get: () => handler, set: (f) => { handler = f; } });
+    request.addEventListener("success", (event) => {
+      const deliver = () => handler && handler.call(request, event);
+      if (window.storageHeld) held = deliver;
+      else deliver();
+    });
+    return request;
+  };
+})();
+`;
 
 // Every keydown's defaultPrevented once all the page's handlers have run
 // (the game's listen on the window's capture phase, this one bubbles last).
@@ -669,7 +693,10 @@ const cases = {
   // continues it on its title (z goes on where the player was, not at the
   // start), and so does the browser started again on the same profile
   // (where the engine keeps what pages store: MiniBrowser under automation
-  // keeps it in memory only, so in WebKit that last part is left out).
+  // keeps it in memory only, so in WebKit that last part is left out). In
+  // the new tab IndexedDB is slow: the title shows before it answers, and a
+  // z pressed and let go meanwhile reaches the game after the saved world
+  // is in, so it goes on with that world.
   async resume(_browser, server) {
     const profile = mkdtempSync(join(process.env.QUILLET_BROWSER_SCRATCH || tmpdir(), "quillet-resume-"));
     const noProblems = (page) => {
@@ -707,10 +734,22 @@ const cases = {
       await new Promise((r) => setTimeout(r, 4000));
 
       await browser.newPage();
-      page = await openGame(browser, server);
+      page = browser.page;
+      await page.open(server.url, { width: 1280, height: 760, beforeLoad: HOW_TO_CLOSED + STORAGE_HELD });
+      await page.waitFor("window.Module && Module.firstFrameAt", "the first frame while IndexedDB is slow");
+      await page.press(...KEYS.z, 1);
+      const waiting = await page.evaluate("[!!Module.savedWorldTaken, !!Module.worldLoaded, Module.quilletFrame.count]");
+      check(!waiting[0] && !waiting[1], `the game took the saved world's answer before IndexedDB gave it (${waiting})`);
+      await page.evaluate("releaseStorage(), 1");
+      await page.waitFor("Module.savedWorldTaken", "the saved world's answer");
       check(await page.evaluate("!!Module.worldLoaded"), "the new tab did not load the saved world");
-      save("resume_title.png", await page.screenshot());
-      const continued = await afterZ(page, "resume_continued.png");
+      await page.waitFrames(20);
+      const png = await page.screenshot();
+      save("resume_continued.png", png);
+      const view = viewportOf(await canvasBox(page));
+      const continued = cellMeans(decodePng(png), view, 16, 9);
+      const title = countPixels(decodePng(png), TITLE_TEXT(view), ([r, g, b]) => r > 235 && g > 235 && b > 235);
+      check(title < 50, "the z pressed before IndexedDB answered did not reach the game: the title is still shown");
       const moved = continued.filter((c, i) => c.some((v, k) => Math.abs(v - fresh[i][k]) > 8)).length;
       check(moved >= 2, `the continued world looks like a fresh one (${moved} cells differ)`);
       noProblems(page);
