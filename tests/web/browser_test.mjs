@@ -737,9 +737,16 @@ const cases = {
       page = browser.page;
       await page.open(server.url, { width: 1280, height: 760, beforeLoad: HOW_TO_CLOSED + STORAGE_HELD });
       await page.waitFor("window.Module && Module.firstFrameAt", "the first frame while IndexedDB is slow");
-      await page.press(...KEYS.z, 1);
-      const waiting = await page.evaluate("[!!Module.savedWorldTaken, !!Module.worldLoaded, Module.quilletFrame.count]");
-      check(!waiting[0] && !waiting[1], `the game took the saved world's answer before IndexedDB gave it (${waiting})`);
+      await page.key("rawKeyDown", ...KEYS.z);
+      await page.waitFrames(2);
+      const titleShown = async () => {
+        const image = decodePng(await page.screenshot());
+        const view = viewportOf(await canvasBox(page));
+        return countPixels(image, TITLE_TEXT(view), ([r, g, b]) => r > 235 && g > 235 && b > 235) > 50;
+      };
+      check(await titleShown(), "z reached the game before IndexedDB answered: the title is gone");
+      await page.key("keyUp", ...KEYS.z);
+      check(!(await page.evaluate("!!Module.savedWorldTaken")), "the game took an answer IndexedDB had not given");
       await page.evaluate("releaseStorage(), 1");
       await page.waitFor("Module.savedWorldTaken", "the saved world's answer");
       check(await page.evaluate("!!Module.worldLoaded"), "the new tab did not load the saved world");
@@ -748,8 +755,7 @@ const cases = {
       save("resume_continued.png", png);
       const view = viewportOf(await canvasBox(page));
       const continued = cellMeans(decodePng(png), view, 16, 9);
-      const title = countPixels(decodePng(png), TITLE_TEXT(view), ([r, g, b]) => r > 235 && g > 235 && b > 235);
-      check(title < 50, "the z pressed before IndexedDB answered did not reach the game: the title is still shown");
+      check(!(await titleShown()), "the z pressed before IndexedDB answered did not reach the game: the title shows");
       const moved = continued.filter((c, i) => c.some((v, k) => Math.abs(v - fresh[i][k]) > 8)).length;
       check(moved >= 2, `the continued world looks like a fresh one (${moved} cells differ)`);
       noProblems(page);
