@@ -759,6 +759,26 @@ const cases = {
       const moved = continued.filter((c, i) => c.some((v, k) => Math.abs(v - fresh[i][k]) > 8)).length;
       check(moved >= 2, `the continued world looks like a fresh one (${moved} cells differ)`);
       noProblems(page);
+
+      // Storage that does not answer is given up on: play goes on with a
+      // fresh world that is never written, and a save found later stays.
+      await page.close();
+      await new Promise((r) => setTimeout(r, 1000));
+      await browser.newPage();
+      page = browser.page;
+      await page.open(server.url, { width: 1280, height: 760, beforeLoad: HOW_TO_CLOSED + STORAGE_HELD });
+      await page.waitFor("window.Module && Module.savedWorldTaken", "the game to give up on IndexedDB");
+      check(!(await page.evaluate("!!Module.worldLoaded")), "a world was loaded from storage that never answered");
+      await page.press(...KEYS.z);
+      await page.waitFrames(20);
+      await page.evaluate("Module._save_web_world_now(), releaseStorage(), 1");
+      await page.waitFor("Module.savedWorld.late", "IndexedDB's late answer");
+      await page.waitFrames(5);
+      await page.evaluate("Module._save_web_world_now(), 1");
+      const writes = await page.evaluate("Module.savedWorldWrites || 0");
+      check(writes === 0, `the world was written ${writes} times without the saved world's answer`);
+      check(page.console.some((m) => /Saved world not written: the browser's storage answered after play began/.test(m.text)),
+            "no line says the page plays on without saving");
       if (engine === "webkit") {
         console.log("webkit: MiniBrowser under automation keeps what pages store in memory only: no restart part");
         return;
@@ -771,7 +791,10 @@ const cases = {
       browser = await launch(engine, { profile });
       page = await openGame(browser, server);
       check(await page.evaluate("!!Module.worldLoaded"), "the browser started again did not load the saved world");
-      save("resume_after_restart.png", await page.screenshot());
+      // Still the player's world, though a fresh one played since.
+      const restarted = await afterZ(page, "resume_after_restart.png");
+      const differ = restarted.filter((c, i) => c.some((v, k) => Math.abs(v - fresh[i][k]) > 8)).length;
+      check(differ >= 2, `the world after a restart looks like a fresh one (${differ} cells differ)`);
       noProblems(page);
     } finally {
       await browser.close();
