@@ -136,9 +136,13 @@ const TITLE_TEXT = (view) => part(view, 0.22, 0.25, 0.56, 0.27);
 
 // IndexedDB's answer to the saved world's read held back until the test
 // calls releaseStorage(): the database is open, the read is done, and the
-// page hears of it only then, as from a slow disk.
+// page hears of it only then, as from a slow disk. Only while the origin's
+// localStorage says so: a page the service worker serves from its cache
+// carries the script the first visit had (WebKit's is in the HTML).
+const HOLD_STORAGE = `localStorage.setItem("quillet.test.holdStorage", "1")`;
 const STORAGE_HELD = `
 (function () {
+  if (localStorage.getItem("quillet.test.holdStorage") !== "1") return;
   const get = IDBObjectStore.prototype.get;
   let held = null;
   window.storageHeld = true;
@@ -712,7 +716,7 @@ const cases = {
     };
     let browser = await launch(engine, { profile });
     try {
-      let page = await openGame(browser, server);
+      let page = await openGame(browser, server, { beforeLoad: STORAGE_HELD });
       check(!(await page.evaluate("!!Module.worldLoaded")), "a fresh profile loaded a world");
       const fresh = await afterZ(page, "resume_fresh.png");
       await page.key("rawKeyDown", ...KEYS.right);
@@ -728,6 +732,7 @@ const cases = {
         console.log("webkit: the closing tab's own save does not land (a fault); closing after a timed save");
         await page.waitFor("Module.savedWorldWrites > 0", "a timed save", 120);
       }
+      await page.evaluate(`${HOLD_STORAGE}, 1`);
       await page.close();
       // The closing tab's write is committed by the browser after the tab
       // is gone, later still on a busy machine.
