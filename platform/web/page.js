@@ -8,10 +8,11 @@
 // at once, every byte of them counts on one bar, and a file that is missing
 // is named. The loader then takes them from memory: the packaged data
 // through Module.getPreloadedPackage, the compiled program through
-// Module.instantiateWasm. WebGL is checked once they are here, on the game's
-// own canvas with the attributes the game asks for (web_main), so the
-// context the check makes is the one the game then gets, and no download
-// waits for it.
+// Module.instantiateWasm. WebGL is checked as soon as they are here, while
+// the program still compiles, on the game's own canvas at the size the game
+// gives it and with the attributes it asks for (web_main), so the context
+// the check makes is the one the game then gets, and no download waits for
+// it.
 //
 // The game tells the page what happens through Module's hooks: onFirstFrame,
 // onStartFailed(what), onGameEnded(reason: "" when the game returned, "exit

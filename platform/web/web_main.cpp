@@ -2,12 +2,19 @@
 // page's events (keys, focus, resize, fullscreen).
 //
 // Start-up follows the desktop's order where it applies: the type sizes (to
-// the browser console), the WebGL context on the page's canvas, the 8 MiB
-// renderer block and renderer_init, the zeroed 32 MiB game block, the four
-// services and the previous time 1/60 s behind the clock. The audio context
+// the browser console), the WebGL context on the page's canvas (the one the
+// page made, with no extensions enabled), the 8 MiB renderer block and
+// renderer_init, the zeroed 32 MiB game block (both static storage, zero as
+// WebAssembly memory comes), the four services and the previous time 1/60 s
+// behind the clock. The audio context
 // comes with the frame after the first: making one holds the page for a
 // tenth of a second or more, and it stays silent until the player's first
-// key or tap anyway, so the picture comes first. Then each
+// key or tap anyway, so the picture comes first. The first frames do not
+// wait for the saved world either (web_saved_world.h): until IndexedDB
+// answers, the game draws its title on a fresh world with no buttons held,
+// while the page's keys, pads and touches gather in the input sources as
+// ever; the frame the answer comes in loads the save, then gives the game
+// everything gathered, so a press made before the answer counts. Then each
 // animation frame acts on F11, measures dt, runs the game and feeds the
 // audio; the browser presents the canvas when the callback returns. When the
 // game ends, for any reason, the loop stops and the page is told once
@@ -111,7 +118,8 @@ void fit_canvas(PlatformCore* p) {
     // sized it already.
     int element_width = 0, element_height = 0;
     emscripten_get_canvas_element_size(CANVAS, &element_width, &element_height);
-    if (element_width != width || element_height != height) emscripten_set_canvas_element_size(CANVAS, width, height);
+    if (element_width != width || element_height != height)
+        emscripten_set_canvas_element_size(CANVAS, width, height);
     renderer_init(p->render_memory, width, height);
 }
 
@@ -240,8 +248,8 @@ void open_devices(PlatformCore*) {}
 alignas(16) uint8_t render_block[RENDER_MEMORY_SIZE];
 alignas(16) uint8_t game_block[GAME_MEMORY_SIZE];
 
-const StartUpSteps WEB_START_UP = {open_canvas, fit_canvas, open_devices, tell_page_start_failed, render_block,
-                                   game_block};
+const StartUpSteps WEB_START_UP = {open_canvas,  fit_canvas, open_devices, tell_page_start_failed,
+                                   render_block, game_block};
 
 // The game's frame, or false when the game ended; an exit() inside it (the
 // game's "Out of objects", the renderer's fatal errors) comes back here by
@@ -256,8 +264,7 @@ bool run_game_frame(WebPlatform* p, double dt, GameInput* input, int* exit_statu
         return false;
     }
     p->in_game_frame = true;
-    bool going_on =
-        game_update_and_render(core->game_memory, GAME_MEMORY_SIZE, dt, input, &core->services);
+    bool going_on = game_update_and_render(core->game_memory, GAME_MEMORY_SIZE, dt, input, &core->services);
     p->in_game_frame = false;
     return going_on;
 }

@@ -142,8 +142,8 @@ bool web_saved_world_ready(PlatformServices* services, double now) {
         std::vector<uint8_t> bytes(static_cast<size_t>(size));
         copy_saved_world(bytes.data());
         char reason[256];
-        loaded = game_load_world(k->memory, k->memory_size, bytes.data(), bytes.size(), services, true, reason,
-                                 sizeof reason);
+        loaded = game_load_world(k->memory, k->memory_size, bytes.data(), bytes.size(), services, true,
+                                 reason, sizeof reason);
         if (loaded) {
             k->written.swap(bytes);
         } else {
@@ -164,8 +164,9 @@ void keep_web_world(double now) {
         // found now is the player's and stays as it is.
         if (late == 0) k->saving = true;
         if (late == 1)
-            fprintf(stderr, "Saved world not written: the browser's storage answered after play began; playing "
-                            "on without saving\n");
+            fprintf(stderr,
+                    "Saved world not written: the browser's storage answered after play began; playing "
+                    "on without saving\n");
     }
     if (!keeper.ready || now - keeper.last_save < SAVE_INTERVAL_SECONDS) return;
     keeper.last_save = now;
