@@ -70,6 +70,7 @@
     message.dataset.action = action || "";
     loading.hidden = true;
     message.hidden = false;
+    openHowTo();
   }
 
   function hideMessage() {
@@ -190,6 +191,7 @@
       Module.firstFrameAt = performance.now();
       if (state === "starting") setState("running");
       loading.hidden = true;
+      requestAnimationFrame(openHowTo);
       window.dispatchEvent(new Event("quillet-first-frame"));
     },
     onStartFailed(what) {
@@ -375,6 +377,7 @@
     }
   }
   function setHowTo(open) {
+    howToDecided = true;
     howTo.hidden = !open;
     try {
       localStorage.setItem(HOW_TO_CLOSED, open ? "0" : "1");
@@ -383,7 +386,16 @@
     }
     canvas.focus();
   }
-  howTo.hidden = storedClosed();
+  // It opens once the game's first frame is on the screen (or the page
+  // says why there is none): painted before, on a first visit, its text
+  // holds up the WebGL context by a tenth of a second where the browser
+  // draws in software.
+  let howToDecided = false;
+  function openHowTo() {
+    if (howToDecided) return;
+    howToDecided = true;
+    howTo.hidden = storedClosed();
+  }
   document.getElementById("how-to-close").addEventListener("click", () => setHowTo(false));
   document.getElementById("how-to-open").addEventListener("click", () => setHowTo(howTo.hidden));
 
