@@ -70,7 +70,7 @@ for (const engine of engines) {
     await page.waitFrames(10);
     await measure(page, engine, "floor");
     await page.open(game.url, size);
-    await page.waitFor("window.Module && Module.firstFrameAt", "the first frame", 300);
+    await page.waitFor("window.Module && Module.firstFrameAt && Module.savedWorldTaken", "the first frame", 300);
     await measure(page, engine, "title");
     await page.press(...KEYS.z);
     await page.waitFrames(10);

@@ -36,14 +36,15 @@ bool start_up(PlatformCore* core, const StartUpSteps* steps) {
     StartUpFailure failure = {"", ""};
     if (!steps->open_display(&failure)) return start_up_failed(steps, failure);
 
-    core->render_memory = calloc(1, RENDER_MEMORY_SIZE);
+    core->render_memory = steps->render_block ? steps->render_block : calloc(1, RENDER_MEMORY_SIZE);
     if (!core->render_memory)
         return start_up_failed(steps, {"render memory", "out of memory for 8388608 bytes"});
     steps->fit_display(core);
 
     steps->open_devices(core);
 
-    core->game_memory = static_cast<GameMemory*>(calloc(1, GAME_MEMORY_SIZE));
+    core->game_memory =
+        static_cast<GameMemory*>(steps->game_block ? steps->game_block : calloc(1, GAME_MEMORY_SIZE));
     if (!core->game_memory)
         return start_up_failed(steps, {"game memory", "out of memory for 33554432 bytes"});
     core->services = PlatformServices{renderer_draw, play_sound, serve_image, serve_sound};

@@ -45,6 +45,12 @@ struct StartUpSteps {
     void (*open_devices)(PlatformCore* core);
     // Told what failed after the line is printed; may be null.
     void (*report_failure)(const char* what);
+    // Blocks of RENDER_MEMORY_SIZE and GAME_MEMORY_SIZE bytes that are zero
+    // already and untouched, or null for calloc's. Zeroing 40 MiB is a
+    // twentieth of a second of start-up in a browser, whose memory comes
+    // zeroed anyway.
+    void* render_block;
+    void* game_block;
 };
 
 // Zeroes the core and starts the platform up; false when start-up failed.

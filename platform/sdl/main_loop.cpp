@@ -135,7 +135,7 @@ void open_devices(PlatformCore* core) {
     start_gamepads(&platform.gamepads, &core->sources, &core->input, SDL_InitSubSystem);
 }
 
-const StartUpSteps SDL_START_UP = {open_window, fit_window, open_devices, nullptr};
+const StartUpSteps SDL_START_UP = {open_window, fit_window, open_devices, nullptr, nullptr, nullptr};
 
 bool set_window_fullscreen(bool fullscreen) {
     return set_desktop_fullscreen(platform.window, &platform.windowed, fullscreen);

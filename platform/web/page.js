@@ -8,10 +8,11 @@
 // at once, every byte of them counts on one bar, and a file that is missing
 // is named. The loader then takes them from memory: the packaged data
 // through Module.getPreloadedPackage, the compiled program through
-// Module.instantiateWasm. WebGL is checked once they are here, on the game's
-// own canvas with the attributes the game asks for (web_main), so the
-// context the check makes is the one the game then gets, and no download
-// waits for it.
+// Module.instantiateWasm. WebGL is checked as soon as they are here, while
+// the program still compiles, on the game's own canvas at the size the game
+// gives it and with the attributes it asks for (web_main), so the context
+// the check makes is the one the game then gets, and no download waits for
+// it.
 //
 // The game tells the page what happens through Module's hooks: onFirstFrame,
 // onStartFailed(what), onGameEnded(reason: "" when the game returned, "exit
@@ -69,6 +70,7 @@
     message.dataset.action = action || "";
     loading.hidden = true;
     message.hidden = false;
+    openHowTo();
   }
 
   function hideMessage() {
@@ -189,6 +191,7 @@
       Module.firstFrameAt = performance.now();
       if (state === "starting") setState("running");
       loading.hidden = true;
+      requestAnimationFrame(openHowTo);
       window.dispatchEvent(new Event("quillet-first-frame"));
     },
     onStartFailed(what) {
@@ -325,22 +328,30 @@
     compiled.catch(() => {});
     showProgress();
 
+    // Making a context holds the page for half a second or more where WebGL
+    // is drawn in software. Made as soon as the files are here, while the
+    // program still compiles, it is the context the game then gets.
+    // The canvas takes the size the game will give it first, as a change of
+    // size waits on the browser's graphics process.
+    const context = Promise.all(fetched).then(() => {
+      if (state !== "loading") return;
+      const box = canvas.getBoundingClientRect();
+      canvas.width = Math.round(box.width * devicePixelRatio);
+      canvas.height = Math.round(box.height * devicePixelRatio);
+      if (canvas.getContext("webgl", GL_ATTRIBUTES)) return;
+      fail(["Quillet needs WebGL to draw, and this browser does not offer it: it may be turned off in its " +
+            "settings, or the graphics driver may be blocked. Turn on hardware acceleration, or try another " +
+            "browser."], "no WebGL context on the canvas");
+    });
+    context.catch(() => {});
+
     let script, program, data;
     try {
-      [script, program, data] = await Promise.all([fetched[0], compiled, fetched[2]]);
+      [script, program, data] = await Promise.all([fetched[0], compiled, fetched[2], context]);
     } catch (error) {
       return;  // told by downloadFailed or programFailed
     }
     if (state !== "loading") return;
-    // Making a context can hold the page for seconds where WebGL is drawn in
-    // software: done once the files are here, it stops no bar, and it is the
-    // context the game then gets.
-    if (!canvas.getContext("webgl", GL_ATTRIBUTES)) {
-      fail(["Quillet needs WebGL to draw, and this browser does not offer it: it may be turned off in its " +
-            "settings, or the graphics driver may be blocked. Turn on hardware acceleration, or try another " +
-            "browser."], "no WebGL context on the canvas");
-      return;
-    }
     setState("starting");
     loadingText.textContent = "Starting\u2026";
     Module.getPreloadedPackage = () => data;
@@ -366,6 +377,7 @@
     }
   }
   function setHowTo(open) {
+    howToDecided = true;
     howTo.hidden = !open;
     try {
       localStorage.setItem(HOW_TO_CLOSED, open ? "0" : "1");
@@ -374,7 +386,16 @@
     }
     canvas.focus();
   }
-  howTo.hidden = storedClosed();
+  // It opens once the game's first frame is on the screen (or the page
+  // says why there is none): painted before, on a first visit, its text
+  // holds up the WebGL context by a tenth of a second where the browser
+  // draws in software.
+  let howToDecided = false;
+  function openHowTo() {
+    if (howToDecided) return;
+    howToDecided = true;
+    howTo.hidden = storedClosed();
+  }
   document.getElementById("how-to-close").addEventListener("click", () => setHowTo(false));
   document.getElementById("how-to-open").addEventListener("click", () => setHowTo(howTo.hidden));
 

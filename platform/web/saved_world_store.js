@@ -1,7 +1,9 @@
 // Reads the player's saved world from IndexedDB (web_saved_world.h: database
 // "quillet", store "saves", key "world") into Module.savedWorld ({answered,
-// bytes: a Uint8Array or null for none, answer(bytes)}), and keeps the open
-// database in Module.savedWorldDb for the writes.
+// bytes: a Uint8Array or null for none, answer(bytes), and giveUp() for a
+// game that stops waiting; an answer after that is kept as lateBytes, with
+// late set), and keeps the open database in Module.savedWorldDb for the
+// writes.
 //
 // Opening the database takes a few hundred milliseconds on a fresh profile,
 // so the page asks at once, beside the downloads (page.js); quillet.js
@@ -11,11 +13,22 @@
 
 function quilletReadSavedWorld(Module) {
   if (Module.savedWorld) return;
-  var saved = { answered: false, bytes: null };
+  var saved = { answered: false, bytes: null, gaveUp: false, late: false, lateBytes: null };
   saved.answer = function (bytes) {
-    if (saved.answered) return;
+    if (saved.answered) {
+      if (saved.gaveUp && !saved.late) {
+        saved.late = true;
+        saved.lateBytes = bytes;
+      }
+      return;
+    }
     saved.answered = true;
     saved.bytes = bytes;
+  };
+  saved.giveUp = function () {
+    if (saved.answered) return;
+    saved.answered = true;
+    saved.gaveUp = true;
   };
   Module.savedWorld = saved;
   try {

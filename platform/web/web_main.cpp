@@ -2,12 +2,19 @@
 // page's events (keys, focus, resize, fullscreen).
 //
 // Start-up follows the desktop's order where it applies: the type sizes (to
-// the browser console), the WebGL context on the page's canvas, the 8 MiB
-// renderer block and renderer_init, the zeroed 32 MiB game block, the four
-// services and the previous time 1/60 s behind the clock. The audio context
+// the browser console), the WebGL context on the page's canvas (the one the
+// page made, with no extensions enabled), the 8 MiB renderer block and
+// renderer_init, the zeroed 32 MiB game block (both static storage, zero as
+// WebAssembly memory comes), the four services and the previous time 1/60 s
+// behind the clock. The audio context
 // comes with the frame after the first: making one holds the page for a
 // tenth of a second or more, and it stays silent until the player's first
-// key or tap anyway, so the picture comes first. Then each
+// key or tap anyway, so the picture comes first. The first frames do not
+// wait for the saved world either (web_saved_world.h): until IndexedDB
+// answers, the game draws its title on a fresh world with no buttons held,
+// while the page's keys, pads and touches gather in the input sources as
+// ever; the frame the answer comes in loads the save, then gives the game
+// everything gathered, so a press made before the answer counts. Then each
 // animation frame acts on F11, measures dt, runs the game and feeds the
 // audio; the browser presents the canvas when the callback returns. When the
 // game ends, for any reason, the loop stops and the page is told once
@@ -106,7 +113,13 @@ void fit_canvas(PlatformCore* p) {
     if (width == p->width && height == p->height) return;
     p->width = width;
     p->height = height;
-    emscripten_set_canvas_element_size(CANVAS, width, height);
+    // Setting a canvas's size, even to the one it has, throws its picture
+    // away and waits on the browser's graphics process; the page may have
+    // sized it already.
+    int element_width = 0, element_height = 0;
+    emscripten_get_canvas_element_size(CANVAS, &element_width, &element_height);
+    if (element_width != width || element_height != height)
+        emscripten_set_canvas_element_size(CANVAS, width, height);
     renderer_init(p->render_memory, width, height);
 }
 
@@ -211,6 +224,9 @@ bool open_canvas(StartUpFailure* failure) {
     attributes.antialias = EM_FALSE;
     attributes.majorVersion = 1;
     attributes.minorVersion = 0;
+    // The renderer uses none, and asking for every one the browser offers
+    // takes a tenth of a second of start-up where WebGL is drawn in software.
+    attributes.enableExtensionsByDefault = EM_FALSE;
     platform.context = emscripten_webgl_create_context(CANVAS, &attributes);
     if (platform.context <= 0) {
         *failure = {"WebGL", "this browser cannot create a WebGL context"};
@@ -227,13 +243,19 @@ bool open_canvas(StartUpFailure* failure) {
 // (run_frame): nothing to open before the game starts.
 void open_devices(PlatformCore*) {}
 
-const StartUpSteps WEB_START_UP = {open_canvas, fit_canvas, open_devices, tell_page_start_failed};
+// The blocks as static storage: a fresh WebAssembly memory is zero, and its
+// pages are touched only as the renderer and the game use them.
+alignas(16) uint8_t render_block[RENDER_MEMORY_SIZE];
+alignas(16) uint8_t game_block[GAME_MEMORY_SIZE];
+
+const StartUpSteps WEB_START_UP = {open_canvas,  fit_canvas, open_devices, tell_page_start_failed,
+                                   render_block, game_block};
 
 // The game's frame, or false when the game ended; an exit() inside it (the
 // game's "Out of objects", the renderer's fatal errors) comes back here by
 // longjmp, which Emscripten unwinds with the wasm stack restored, and ends
 // the run as cleanly as Escape does.
-bool run_game_frame(WebPlatform* p, double dt, int* exit_status) {
+bool run_game_frame(WebPlatform* p, double dt, GameInput* input, int* exit_status) {
     PlatformCore* core = &p->core;
     int jumped = setjmp(p->game_exit);
     if (jumped != 0) {
@@ -242,8 +264,7 @@ bool run_game_frame(WebPlatform* p, double dt, int* exit_status) {
         return false;
     }
     p->in_game_frame = true;
-    bool going_on =
-        game_update_and_render(core->game_memory, GAME_MEMORY_SIZE, dt, &core->input, &core->services);
+    bool going_on = game_update_and_render(core->game_memory, GAME_MEMORY_SIZE, dt, input, &core->services);
     p->in_game_frame = false;
     return going_on;
 }
@@ -265,11 +286,10 @@ EM_BOOL run_frame(double, void* data) {
     fit_canvas(core);
     act_on_fullscreen_key(&core->input.key_f11, &core->fullscreen, set_canvas_fullscreen);
     poll_web_gamepads(&core->sources, &core->input);
-    // The saved world comes first; until IndexedDB answers, the game waits.
-    if (!web_saved_world_ready(&core->services, get_seconds())) {
-        core->previous_time = get_seconds() - 0.016666666666666666;
-        return EM_TRUE;
-    }
+    // Until IndexedDB answers, the title shows on a fresh world and the game
+    // sees no key: presses wait in the core's input and reach the game in the
+    // frame the saved world is in, so a quick z still starts it.
+    const bool answered = web_saved_world_ready(&core->services, get_seconds());
 
     if (p->resuming) {
         p->resuming = false;
@@ -283,8 +303,9 @@ EM_BOOL run_frame(double, void* data) {
 
     note_frame(dt);
     int exit_status = -1;
-    bool going_on = run_game_frame(p, dt, &exit_status);
-    input_frame_ran(&core->sources, &core->input);
+    GameInput held_back = {};
+    bool going_on = run_game_frame(p, dt, answered ? &core->input : &held_back, &exit_status);
+    if (answered) input_frame_ran(&core->sources, &core->input);
     report_frame_gl_errors();
     if (!going_on) {
         char reason[32] = "";

@@ -17,8 +17,9 @@ constexpr double SAVE_INTERVAL_SECONDS = 10.0;
 struct WebWorldKeeper {
     GameMemory* memory;
     uint64_t memory_size;
-    bool ready;
-    bool saving;
+    bool ready;         // answered, or given up on
+    bool saving;        // the world may be written
+    bool waiting_late;  // given up on: an answer may still come
     double last_save;
     std::vector<uint8_t> written;
 };
@@ -30,15 +31,28 @@ WebWorldKeeper keeper;
 // carries too).
 EM_JS(void, open_saved_world_store, (), {
     quilletReadSavedWorld(Module);
-    // Storage may be switched off or slow to open: two seconds after the
-    // game asks, it starts without it.
-    setTimeout(function() { Module.savedWorld.answer(null); }, 2000);
+    // Storage may hang: two seconds after the game asks, it plays on
+    // without it.
+    setTimeout(function() { Module.savedWorld.giveUp(); }, 2000);
     addEventListener("pagehide", function() { Module._save_web_world_now(); });
 });
 
+// -1: no answer yet; -2: given up on; otherwise the save's size (0: none).
 EM_JS(int, saved_world_answer_size, (), {
-    if (!Module.savedWorld.answered) return -1;
-    return Module.savedWorld.bytes ? Module.savedWorld.bytes.length : 0;
+    var saved = Module.savedWorld;
+    if (!saved.answered) return -1;
+    if (saved.gaveUp) return -2;
+    return saved.bytes ? saved.bytes.length : 0;
+});
+
+// After giving up: -1 while storage is still silent, 0 when it found no
+// save, 1 when it found one.
+EM_JS(int, late_saved_world_answer, (), {
+    var saved = Module.savedWorld;
+    if (!saved.late) return -1;
+    var found = saved.lateBytes ? 1 : 0;
+    saved.lateBytes = null;
+    return found;
 });
 
 EM_JS(void, copy_saved_world, (uint8_t* to), {
@@ -46,7 +60,12 @@ EM_JS(void, copy_saved_world, (uint8_t* to), {
     Module.savedWorld.bytes = null;
 });
 
-EM_JS(void, mark_world_loaded, (), { Module.worldLoaded = true; });
+// For the page and its tests: the answer has been acted on, and whether a
+// saved world came in.
+EM_JS(void, note_saved_world_taken, (int loaded), {
+    Module.savedWorldTaken = true;
+    if (loaded) Module.worldLoaded = true;
+});
 
 // Puts a copy of the bytes under key; a failure is reported on the console
 // once and turns saving off.
@@ -107,26 +126,48 @@ bool web_saved_world_ready(PlatformServices* services, double now) {
     WebWorldKeeper* k = &keeper;
     if (k->ready) return true;
     const int size = saved_world_answer_size();
-    if (size < 0) return false;
+    if (size == -1) return false;
     k->ready = true;
-    k->saving = true;
     k->last_save = now;
-    if (size == 0) return true;
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    copy_saved_world(bytes.data());
-    char reason[256];
-    if (game_load_world(k->memory, k->memory_size, bytes.data(), bytes.size(), services, true, reason,
-                        sizeof reason)) {
-        k->written.swap(bytes);
-        mark_world_loaded();
-    } else {
-        fprintf(stderr, "Saved world not loaded: %s; starting a new one\n", reason);
-        set_saved_world_aside();
+    if (size == -2) {
+        // Writing now could put a fresh world over the player's save.
+        k->waiting_late = true;
+        fprintf(stderr, "Saved world not loaded: the browser's storage did not answer; starting a new one\n");
+        note_saved_world_taken(0);
+        return true;
     }
+    k->saving = true;
+    bool loaded = false;
+    if (size > 0) {
+        std::vector<uint8_t> bytes(static_cast<size_t>(size));
+        copy_saved_world(bytes.data());
+        char reason[256];
+        loaded = game_load_world(k->memory, k->memory_size, bytes.data(), bytes.size(), services, true,
+                                 reason, sizeof reason);
+        if (loaded) {
+            k->written.swap(bytes);
+        } else {
+            fprintf(stderr, "Saved world not loaded: %s; starting a new one\n", reason);
+            set_saved_world_aside();
+        }
+    }
+    note_saved_world_taken(loaded);
     return true;
 }
 
 void keep_web_world(double now) {
+    WebWorldKeeper* k = &keeper;
+    if (k->waiting_late) {
+        const int late = late_saved_world_answer();
+        if (late >= 0) k->waiting_late = false;
+        // With none there is nothing to put a fresh world over; a save
+        // found now is the player's and stays as it is.
+        if (late == 0) k->saving = true;
+        if (late == 1)
+            fprintf(stderr,
+                    "Saved world not written: the browser's storage answered after play began; playing "
+                    "on without saving\n");
+    }
     if (!keeper.ready || now - keeper.last_save < SAVE_INTERVAL_SECONDS) return;
     keeper.last_save = now;
     save(true);

@@ -81,7 +81,8 @@ const HOW_TO_CLOSED = `try { localStorage.setItem("quillet.howToClosed", "1"); }
 async function openGame(browser, server, { width = 1280, height = 760, beforeLoad = "", howTo = false } = {}) {
   const page = browser.page;
   await page.open(server.url, { width, height, beforeLoad: (howTo ? "" : HOW_TO_CLOSED) + beforeLoad });
-  await page.waitFor("window.Module && Module.firstFrameAt", "the first frame");
+  // The game takes input once the saved world's answer is in.
+  await page.waitFor("window.Module && Module.firstFrameAt && Module.savedWorldTaken", "the first frame");
   await page.waitFrames(10);
   return page;
 }
@@ -132,6 +133,33 @@ function part(view, fx, fy, fw, fh) {
 
 // Where the title's name is written, in the picture's fractions.
 const TITLE_TEXT = (view) => part(view, 0.22, 0.25, 0.56, 0.27);
+
+// IndexedDB's answer to the saved world's read held back until the test
+// calls releaseStorage(): the database is open, the read is done, and the
+// page hears of it only then, as from a slow disk. Only while the origin's
+// localStorage says so: a page the service worker serves from its cache
+// carries the script the first visit had (WebKit's is in the HTML).
+const HOLD_STORAGE = `localStorage.setItem("quillet.test.holdStorage", "1")`;
+const STORAGE_HELD = `
+(function () {
+  if (localStorage.getItem("quillet.test.holdStorage") !== "1") return;
+  const get = IDBObjectStore.prototype.get;
+  let held = null;
+  window.storageHeld = true;
+  window.releaseStorage = () => { window.storageHeld = false; if (held) held(); };
+  IDBObjectStore.prototype.get = function (...args) {
+    const request = get.apply(this, args);
+    let handler = null;
+    Object.defineProperty(request, "onsuccess", { configurable: true, get: () => handler, set: (f) => { handler = f; } });
+    request.addEventListener("success", (event) => {
+      const deliver = () => handler && handler.call(request, event);
+      if (window.storageHeld) held = deliver;
+      else deliver();
+    });
+    return request;
+  };
+})();
+`;
 
 // Every keydown's defaultPrevented once all the page's handlers have run
 // (the game's listen on the window's capture phase, this one bubbles last).
@@ -675,7 +703,10 @@ const cases = {
   // continues it on its title (z goes on where the player was, not at the
   // start), and so does the browser started again on the same profile
   // (where the engine keeps what pages store: MiniBrowser under automation
-  // keeps it in memory only, so in WebKit that last part is left out).
+  // keeps it in memory only, so in WebKit that last part is left out). In
+  // the new tab IndexedDB is slow: the title shows before it answers, and a
+  // z pressed and let go meanwhile reaches the game after the saved world
+  // is in, so it goes on with that world.
   async resume(_browser, server) {
     const profile = mkdtempSync(join(process.env.QUILLET_BROWSER_SCRATCH || tmpdir(), "quillet-resume-"));
     const noProblems = (page) => {
@@ -691,7 +722,7 @@ const cases = {
     };
     let browser = await launch(engine, { profile });
     try {
-      let page = await openGame(browser, server);
+      let page = await openGame(browser, server, { beforeLoad: STORAGE_HELD });
       check(!(await page.evaluate("!!Module.worldLoaded")), "a fresh profile loaded a world");
       const fresh = await afterZ(page, "resume_fresh.png");
       await page.key("rawKeyDown", ...KEYS.right);
@@ -707,19 +738,58 @@ const cases = {
         console.log("webkit: the closing tab's own save does not land (a fault); closing after a timed save");
         await page.waitFor("Module.savedWorldWrites > 0", "a timed save", 120);
       }
+      await page.evaluate(`${HOLD_STORAGE}, 1`);
       await page.close();
       // The closing tab's write is committed by the browser after the tab
       // is gone, later still on a busy machine.
       await new Promise((r) => setTimeout(r, 4000));
 
       await browser.newPage();
-      page = await openGame(browser, server);
+      page = browser.page;
+      await page.open(server.url, { width: 1280, height: 760, beforeLoad: HOW_TO_CLOSED + STORAGE_HELD });
+      await page.waitFor("window.Module && Module.firstFrameAt", "the first frame while IndexedDB is slow");
+      await page.key("rawKeyDown", ...KEYS.z);
+      await page.waitFrames(2);
+      const titleShown = async () => {
+        const image = decodePng(await page.screenshot());
+        const view = viewportOf(await canvasBox(page));
+        return countPixels(image, TITLE_TEXT(view), ([r, g, b]) => r > 235 && g > 235 && b > 235) > 50;
+      };
+      check(await titleShown(), "z reached the game before IndexedDB answered: the title is gone");
+      await page.key("keyUp", ...KEYS.z);
+      check(!(await page.evaluate("!!Module.savedWorldTaken")), "the game took an answer IndexedDB had not given");
+      await page.evaluate("releaseStorage(), 1");
+      await page.waitFor("Module.savedWorldTaken", "the saved world's answer");
       check(await page.evaluate("!!Module.worldLoaded"), "the new tab did not load the saved world");
-      save("resume_title.png", await page.screenshot());
-      const continued = await afterZ(page, "resume_continued.png");
+      await page.waitFrames(20);
+      const png = await page.screenshot();
+      save("resume_continued.png", png);
+      const view = viewportOf(await canvasBox(page));
+      const continued = cellMeans(decodePng(png), view, 16, 9);
+      check(!(await titleShown()), "the z pressed before IndexedDB answered did not reach the game: the title shows");
       const moved = continued.filter((c, i) => c.some((v, k) => Math.abs(v - fresh[i][k]) > 8)).length;
       check(moved >= 2, `the continued world looks like a fresh one (${moved} cells differ)`);
       noProblems(page);
+
+      // Storage that does not answer is given up on: play goes on with a
+      // fresh world that is never written, and a save found later stays.
+      await page.close();
+      await new Promise((r) => setTimeout(r, 1000));
+      await browser.newPage();
+      page = browser.page;
+      await page.open(server.url, { width: 1280, height: 760, beforeLoad: HOW_TO_CLOSED + STORAGE_HELD });
+      await page.waitFor("window.Module && Module.savedWorldTaken", "the game to give up on IndexedDB");
+      check(!(await page.evaluate("!!Module.worldLoaded")), "a world was loaded from storage that never answered");
+      await page.press(...KEYS.z);
+      await page.waitFrames(20);
+      await page.evaluate("Module._save_web_world_now(), releaseStorage(), 1");
+      await page.waitFor("Module.savedWorld.late", "IndexedDB's late answer");
+      await page.waitFrames(5);
+      await page.evaluate("Module._save_web_world_now(), 1");
+      const writes = await page.evaluate("Module.savedWorldWrites || 0");
+      check(writes === 0, `the world was written ${writes} times without the saved world's answer`);
+      check(page.console.some((m) => /Saved world not written: the browser's storage answered after play began/.test(m.text)),
+            "no line says the page plays on without saving");
       if (engine === "webkit") {
         console.log("webkit: MiniBrowser under automation keeps what pages store in memory only: no restart part");
         return;
@@ -732,7 +802,10 @@ const cases = {
       browser = await launch(engine, { profile });
       page = await openGame(browser, server);
       check(await page.evaluate("!!Module.worldLoaded"), "the browser started again did not load the saved world");
-      save("resume_after_restart.png", await page.screenshot());
+      // Still the player's world, though a fresh one played since.
+      const restarted = await afterZ(page, "resume_after_restart.png");
+      const differ = restarted.filter((c, i) => c.some((v, k) => Math.abs(v - fresh[i][k]) > 8)).length;
+      check(differ >= 2, `the world after a restart looks like a fresh one (${differ} cells differ)`);
       noProblems(page);
     } finally {
       await browser.close();

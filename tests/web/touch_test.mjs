@@ -94,7 +94,8 @@ async function openPhone(browser, server, width, height, { howTo = false } = {})
   await page.send("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor: 1, mobile: true });
   await page.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
   await page.open(server.url, { beforeLoad: (howTo ? "" : HOW_TO_CLOSED) + PROBES });
-  await page.waitFor("window.Module && Module.firstFrameAt", "the first frame");
+  // The game takes input once the saved world's answer is in.
+  await page.waitFor("window.Module && Module.firstFrameAt && Module.savedWorldTaken", "the first frame");
   await page.waitFrames(5);
   await page.evaluate(LOG_TOUCH_CALLS);
   return page;

@@ -58,7 +58,8 @@ async function openGame(browser, server) {
   // The how-to panel stays closed, so the canvas has the size the cases read.
   const closed = `try { localStorage.setItem("quillet.howToClosed", "1"); } catch (e) {}`;
   await page.open(server.url, { width: 1280, height: 760, beforeLoad: closed + PROBES });
-  await page.waitFor("window.Module && Module.firstFrameAt", "the first frame");
+  // The game takes input once the saved world's answer is in.
+  await page.waitFor("window.Module && Module.firstFrameAt && Module.savedWorldTaken", "the first frame");
   await page.waitFrames(10);
   return page;
 }
