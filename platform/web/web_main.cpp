@@ -284,7 +284,7 @@ EM_BOOL run_frame(double, void* data) {
     note_frame(dt);
     int exit_status = -1;
     bool going_on = run_game_frame(p, dt, &exit_status);
-    input_frame_ran(&core->sources, &core->input);
+    input_frame_ran(&core->sources, &core->input, dt);
     report_frame_gl_errors();
     if (!going_on) {
         char reason[32] = "";
