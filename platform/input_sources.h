@@ -12,17 +12,16 @@
 // Up, Down, Jump on z, Anchor on x, Reel on s): the page decides which
 // controls the fingers hold, this only folds them in beside keys and pads.
 //
-// No press is lost: a release waits until the game has used the button's
-// press. The game uses a press by clearing its count, which it does at the
-// end of each fixed step (and a debug key, or the platform's F11, when it
-// acts); but a frame shorter than a step may run none, so a press whose
-// release came straight after the first frame that saw it down (a quick tap
-// on a 120 or 144 Hz display, or in animation frames that bunch up) would
-// reach no step. So input_frame_ran, after each frame, lets a held-back
-// release through only once the button's count is found at zero, or, where
-// no step runs to use it (the title, the death screen), once the frames
-// after that first one have run for longer than a fixed step. The game's
-// rules see an ordinary press, held until it was used.
+// No press is lost: a release waits until the game has used the press. The
+// game takes a press in by clearing its count, at the end of each fixed step
+// or when a debug key (or the platform's F11) acts on it. A frame shorter
+// than a step may run no step, so the frame that sees a quick tap may leave
+// it to a later one (a 120 or 144 Hz display, animation frames that bunch
+// up). input_frame_ran, after each frame, lets a held-back release through
+// once the button's count is found at zero, or, where no step runs to clear
+// it (the title, the death screen), once the frames after the first that saw
+// the press have run a step and a half. The game's rules see an ordinary
+// press, held until it was used.
 //
 // Pads (gamepad columns of the README's controls table):
 //   D-pad and left stick  -> Left, Right, Up, Down
