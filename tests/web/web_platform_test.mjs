@@ -49,8 +49,13 @@ window.frameDts = {};
   requestAnimationFrame(noteDt);
 })();
 window.keyFrames = [];
+// The game frames run before each key event.
+window.keyGameFrames = [];
 for (const type of ["keydown", "keyup"])
-  window.addEventListener(type, (e) => window.keyFrames.push(type + " " + e.key + " " + window.testFrames), true);
+  window.addEventListener(type, (e) => {
+    window.keyFrames.push(type + " " + e.key + " " + window.testFrames);
+    window.keyGameFrames.push(window.Module && Module.quilletFrame ? Module.quilletFrame.count : 0);
+  }, true);
 `;
 
 async function openGame(browser, server) {
@@ -120,6 +125,14 @@ async function zeroLengthTap(page, [key, code, keyCode]) {
   return down.split(" ").pop() === up.split(" ").pop();
 }
 
+// The dt of the game frame that saw the last key event: one shorter than
+// the game's fixed step may run no step.
+async function lastKeyFrameDt(page) {
+  const seenBy = (await page.evaluate("window.keyGameFrames[window.keyGameFrames.length - 1]")) + 1;
+  await page.waitFor(`frameDts[${seenBy}] !== undefined`, "the dt of the frame after the key");
+  return page.evaluate(`frameDts[${seenBy}]`);
+}
+
 const cases = {
   // A tap whose press and release come between the same two frames starts
   // the game on the title and makes the player jump in play: the frame
@@ -149,6 +162,8 @@ const cases = {
       if (!(await zeroLengthTap(page, KEYS.z))) continue;
       await page.waitFor("columnChanges.length >= 40", "forty frames read back");
       const moved = Math.max(...(await page.evaluate("columnChanges")));
+      const dt = await lastKeyFrameDt(page);
+      console.log(`tap in play seen by a frame of ${(dt * 1000).toFixed(1)} ms: ${moved} pixels of the column changed`);
       check(moved > 50, `a zero-length tap of z in play did not jump (${moved} pixels of the column changed)`);
       jumped++;
     }
