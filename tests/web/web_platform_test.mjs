@@ -135,9 +135,10 @@ async function lastKeyFrameDt(page) {
 
 const cases = {
   // A tap whose press and release come between the same two frames starts
-  // the game on the title and makes the player jump in play: the frame
-  // after it sees the key down. Taps that land across a frame boundary are
-  // tried again (the case is about the ones that do not).
+  // the game on the title and makes the player jump in play: the key stays
+  // down until a fixed step has seen it, even when the frame after the tap
+  // is shorter than a step and runs none. Taps that land across a frame
+  // boundary are tried again (the case is about the ones that do not).
   async tap(browser, server) {
     const page = await openGame(browser, server);
     check((await titleWhite(page)) > 0.03, "no title to start from");
