@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "audio/mixer.h"
+#include "audio/mixer_voice.h"
 
 namespace {
 
-constexpr int FRAMES_PER_CALLBACK = 2048;
+constexpr int FRAMES_PER_CALLBACK = MIX_BUFFER_FRAMES;
 constexpr int CALLBACKS_PER_CLIP = 64;
-constexpr int VOICES = 16;
+constexpr int VOICES = MIXER_VOICE_COUNT;
 
 void start_all_voices(const SoundClip* clip) {
     for (int v = 0; v < VOICES; ++v) play_sound(clip);

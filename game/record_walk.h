@@ -10,8 +10,18 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "game/record_fields.h"
+
+// The value of one element the walk hands a visitor, as the field's C++ type
+// (the address need not be aligned for it).
+template <typename T>
+T read_element(const uint8_t* at) {
+    T v;
+    memcpy(&v, at, sizeof v);  // NOLINT(bugprone-sizeof-expression): T may be a pointer field's type
+    return v;
+}
 
 inline uint32_t used_entity_slots(const GameState* s) {
     return s->entity_count < MAX_ENTITIES ? s->entity_count : MAX_ENTITIES;

@@ -1,8 +1,6 @@
 // The state hash; see state_hash.h.
 #include "game/state_hash.h"
 
-#include <cstring>
-
 #include "game/record_walk.h"
 #include "game/value_hash.h"
 
@@ -15,13 +13,6 @@ int32_t entity_slot_of(const GameState* state, const Entity* e) {
 
 namespace {
 
-template <typename T>
-T read_as(const uint8_t* at) {
-    T v;
-    memcpy(&v, at, sizeof v);  // NOLINT(bugprone-sizeof-expression): T may be a pointer field's type
-    return v;
-}
-
 struct HashVisitor {
     ValueHash h;
     const GameState* s;
@@ -31,36 +22,36 @@ struct HashVisitor {
     void value(const FieldDescription& f, const uint8_t* at) {
         switch (f.type) {
             case FieldType_Bool8:
-                fold_bool(&h, read_as<uint8_t>(at) != 0);
+                fold_bool(&h, read_element<uint8_t>(at) != 0);
                 break;
             case FieldType_U16:
-                fold_u16(&h, read_as<uint16_t>(at));
+                fold_u16(&h, read_element<uint16_t>(at));
                 break;
             case FieldType_I32:
             case FieldType_Kind:
             case FieldType_Mode:
-                fold_i32(&h, read_as<int32_t>(at));
+                fold_i32(&h, read_element<int32_t>(at));
                 break;
             case FieldType_U32:
-                fold_u32(&h, read_as<uint32_t>(at));
+                fold_u32(&h, read_element<uint32_t>(at));
                 break;
             case FieldType_U64:
-                fold_u64(&h, read_as<uint64_t>(at));
+                fold_u64(&h, read_element<uint64_t>(at));
                 break;
             case FieldType_F32:
-                fold_f32(&h, read_as<float>(at));
+                fold_f32(&h, read_element<float>(at));
                 break;
             case FieldType_EntitySlot:
-                fold_i32(&h, entity_slot_of(s, read_as<const Entity*>(at)));
+                fold_i32(&h, entity_slot_of(s, read_element<const Entity*>(at)));
                 break;
             case FieldType_AssetData:
-                fold_bool(&h, read_as<const void*>(at) != nullptr);
+                fold_bool(&h, read_element<const void*>(at) != nullptr);
                 break;
             case FieldType_BlockBase:
-                fold_bool(&h, read_as<const uint8_t*>(at) == reinterpret_cast<const uint8_t*>(s));
+                fold_bool(&h, read_element<const uint8_t*>(at) == reinterpret_cast<const uint8_t*>(s));
                 break;
             case FieldType_ArenaUsed: {
-                const uint64_t used = read_as<uint64_t>(at);
+                const uint64_t used = read_element<uint64_t>(at);
                 const bool holds_state = used >= sizeof(GameState);
                 fold_bool(&h, holds_state);
                 fold_u64(&h, holds_state ? used - sizeof(GameState) : used);

@@ -48,13 +48,6 @@ uint8_t field_flags(const FieldDescription& f) {
     return f.type == FieldType_Record && f.nested == RecordId_Entity ? FIELD_FLAG_COUNTED : 0;
 }
 
-template <typename T>
-T read_as(const uint8_t* at) {
-    T v;
-    memcpy(&v, at, sizeof v);  // NOLINT(bugprone-sizeof-expression): T may be a pointer field's type
-    return v;
-}
-
 struct EncodeVisitor {
     Writer* w;
     const GameState* s;
@@ -64,30 +57,30 @@ struct EncodeVisitor {
     void value(const FieldDescription& f, const uint8_t* at) {
         switch (f.type) {
             case FieldType_Bool8:
-                w->le(read_as<uint8_t>(at) != 0 ? 1 : 0, 1);
+                w->le(read_element<uint8_t>(at) != 0 ? 1 : 0, 1);
                 break;
             case FieldType_U16:
-                w->le(read_as<uint16_t>(at), 2);
+                w->le(read_element<uint16_t>(at), 2);
                 break;
             case FieldType_I32:
             case FieldType_Kind:
             case FieldType_Mode:
-                w->le(static_cast<uint32_t>(read_as<int32_t>(at)), 4);
+                w->le(static_cast<uint32_t>(read_element<int32_t>(at)), 4);
                 break;
             case FieldType_U32:
-                w->le(read_as<uint32_t>(at), 4);
+                w->le(read_element<uint32_t>(at), 4);
                 break;
             case FieldType_U64:
-                w->le(read_as<uint64_t>(at), 8);
+                w->le(read_element<uint64_t>(at), 8);
                 break;
             case FieldType_F32:
-                w->le(read_as<uint32_t>(at), 4);
+                w->le(read_element<uint32_t>(at), 4);
                 break;
             case FieldType_EntitySlot:
-                w->le(static_cast<uint32_t>(entity_slot_of(s, read_as<const Entity*>(at))), 4);
+                w->le(static_cast<uint32_t>(entity_slot_of(s, read_element<const Entity*>(at))), 4);
                 break;
             case FieldType_ArenaUsed: {
-                const uint64_t used = read_as<uint64_t>(at);
+                const uint64_t used = read_element<uint64_t>(at);
                 w->le(used >= sizeof(GameState) ? used - sizeof(GameState) : 0, 8);
                 break;
             }
@@ -398,7 +391,7 @@ struct SlotCheck {
     void store(const FieldDescription&, uint32_t) {}
     void value(const FieldDescription& f, const uint8_t* at) {
         if (f.type != FieldType_EntitySlot || bad) return;
-        const int32_t slot = entity_slot_of(live, read_as<const Entity*>(at));
+        const int32_t slot = entity_slot_of(live, read_element<const Entity*>(at));
         if (slot >= static_cast<int32_t>(count)) {
             bad = true;
             bad_slot = slot;

@@ -20,8 +20,7 @@ const void* const TEXCOORD_OFFSET = reinterpret_cast<const void*>(offsetof(Textu
 // The filter enum as the float that glTexParameterf takes.
 constexpr GLfloat LINEAR_FILTER_AS_FLOAT = static_cast<GLfloat>(GL_LINEAR);
 
-}  // namespace
-
+// Makes program id current; ends the process if that program never built.
 void use_program(uint8_t id) {
     RendererState* state = renderer_current_state;
     if (id == state->current_program) return;
@@ -48,6 +47,7 @@ void use_program(uint8_t id) {
     state->current_program = id;
 }
 
+// Binds name on GL_TEXTURE_2D unless it is already the recorded binding.
 void bind_texture(uint32_t name) {
     RendererState* state = renderer_current_state;
     if (name != state->bound_texture) {
@@ -57,6 +57,8 @@ void bind_texture(uint32_t name) {
     }
     state->bound_texture = name;
 }
+
+}  // namespace
 
 void flush_quad_batch() {
     RendererState* state = renderer_current_state;

@@ -20,10 +20,6 @@
 
 #include "renderer/draw_command.h"
 
-// Makes program id current; ends the process if that program never built.
-void use_program(uint8_t id);
-// Binds name on GL_TEXTURE_2D unless it is already the recorded binding.
-void bind_texture(uint32_t name);
 // Draws the pending quads, if any, and empties the batch.
 void flush_quad_batch();
 void execute_draw_command(const DrawCommand* command);

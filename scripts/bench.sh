@@ -288,6 +288,17 @@ awk -v cores="$CORES" -v limit="$MAX_LOAD_PER_CORE" '
       last = g
     }
     row("simulation", sprintf("Fixed step, full store, %d entities (us)", c2[last]), cpu[last], 16666.7, "(60 Hz frame)", "%12.1f")
+    # The saved world, fresh and full: encoding runs in a frame on the main
+    # thread, decoding once at start-up; a whole save (encode and the atomic
+    # write) is wall time, as its fsyncs wait rather than compute.
+    split("1 " substr(last, 14), generations, " ")
+    for (i = 1; i <= 2; ++i) {
+      e = "BM_EncodeWorld/" generations[i]; d = "BM_DecodeWorld/" generations[i]; s = "BM_SaveWorld/" generations[i]
+      row("simulation", sprintf("Saved world encode, %d entities (us)", c2[e]), cpu[e], 16666.7, "(60 Hz frame)", "%12.1f")
+      row("simulation", sprintf("Saved world decode, %d entities (us)", c2[d]), cpu[d], 16666.7, "(60 Hz frame)", "%12.1f")
+      row("simulation", sprintf("One save, encode and write, %d entities, wall (us)", c2[s]), real[s], 16666.7,
+          "(60 Hz frame)", "%12.1f")
+    }
     a = "BM_MixCallback16Voices"
     row("audio", "Mix 2048 frames, 16 voices (us)", cpu[a], 42666.7, "(callback period)", "%12.1f")
     row("audio", "Mix, per output frame (ns)", cpu[a] * 1000 / 2048, 20833.3, "(1/48000 s)", "%12.2f")

@@ -40,7 +40,9 @@ for src in "$root"/platform/*.cpp "$root"/platform/*.h; do
   [ -e "$src" ] || continue
   bad=$(reached "$src" | grep -E '/SDL2/|^SDL' || true)
   if [ -n "$bad" ]; then
-    echo "error: ${src#$root/} reaches $(echo "$bad" | paste -sd ' '); platform/ holds what every build shares, SDL only platform/sdl/" >&2
+    # The first SDL header it reaches is the one to look for; the rest follow from it.
+    more=$(($(echo "$bad" | wc -l) - 1))
+    echo "error: ${src#$root/} reaches $(echo "$bad" | head -n 1)$([ $more -gt 0 ] && echo " (and $more more SDL headers)"); platform/ holds what every build shares, SDL only platform/sdl/" >&2
     status=1
   fi
 done

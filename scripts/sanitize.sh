@@ -21,11 +21,19 @@ export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp:halt_on_error=1:second
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer: whole suite (build-asan)"
 cmake -S . -B build-asan -DQUILLET_SANITIZE=ON >/dev/null
 cmake --build build-asan -j "$jobs"
-# One retry per test: LeakSanitizer unwinds allocations quickly, by frame
-# pointers, and the GL driver and X libraries are built without them, so now
-# and then a leak of theirs comes with a stack too broken to match the
-# suppressions. A fault of ours reports on every run and still fails.
-scripts/with_display.sh ctest --test-dir build-asan --output-on-failure -j "$jobs" --repeat until-pass:2 -LE soak
+# LeakSanitizer records each allocation's stack by frame pointers, which is
+# fast, but the GL driver and X libraries are built without them, and the
+# driver is unloaded when a test closes its display: a leak of theirs then
+# comes with a stack of unknown frames that no suppression can match (in
+# every test that starts and ends the platform, on some machines). So a test
+# that fails is run once more with full unwinding (five times slower, too slow
+# for the whole suite), which names those frames; a fault of ours fails both
+# runs, the second with the fuller stack.
+if ! scripts/with_display.sh ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE soak; then
+  echo "== The failed tests again, their allocations unwound in full"
+  ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=0" \
+    scripts/with_display.sh ctest --test-dir build-asan --output-on-failure -j "$jobs" --rerun-failed
+fi
 
 echo "== ThreadSanitizer: audio and reload tests (build-tsan)"
 cmake -S . -B build-tsan -DQUILLET_TSAN=ON >/dev/null

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tests/e2e/game_session.h"
+#include "tests/support/text_count.h"
 
 namespace {
 
@@ -20,12 +21,6 @@ long resident_kib(pid_t pid) {
     for (std::string line; std::getline(in, line);)
         if (line.compare(0, 6, "VmRSS:") == 0) return std::stol(line.substr(6));
     return -1;
-}
-
-int count_of(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
 }
 
 TEST(ReloadMemory, FiftyPressesOfF5DoNotGrowResidentMemory) {
@@ -68,7 +63,7 @@ TEST(ReloadMemory, FiftyPressesOfF5DoNotGrowResidentMemory) {
     EXPECT_EQ(session.wait_exit(20.0), 0);
     // One load at the start and one per press (standard output goes to a
     // file, so it is read whole once the game has ended).
-    EXPECT_EQ(count_of(session.stdout_text(), "File is too small to contain a valid WAVE header!"), 51);
+    EXPECT_EQ(count_of(session.stdout_text(), "File is too small to contain a valid WAVE header!"), 51u);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "game/world_codec.h"
 #include "tests/e2e/game_session.h"
+#include "tests/support/text_count.h"
 
 namespace {
 
@@ -26,12 +27,6 @@ bool exists(const std::string& path) {
 std::vector<uint8_t> read_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-size_t count_of(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
 }
 
 // The world in a save, decoded as the game would; fails the test when refused.

@@ -168,7 +168,13 @@ async function hearTheJump(browser, server, { beforeLoad = "", worklet = true } 
   check((await page.evaluate("Module.quilletAudio.context.sampleRate")) === 48000, "not 48 kHz");
   check((await page.evaluate("Module.quilletAudio.worklet !== null")) === worklet,
     worklet ? "the sound does not go through the audio worklet" : "an audio worklet without AudioWorkletNode");
-  await page.waitFrames(30);
+  // The second jump must not overlap the first. The output can stall (in
+  // WebKit, for up to a second after it starts) and the page mixes no
+  // further ahead than its queue holds, so neither frames nor the tap's
+  // length (gaps of silence included) say the first jump was heard: its
+  // sounding samples do.
+  const sounding = soundSamples("jump.wav").filter((s) => s !== 0).length;
+  await page.waitFor(`audioTap.left.filter((s) => s !== 0).length >= ${sounding}`, "the first jump to be heard");
   await page.press(...KEYS.z, 6);
   await page.waitFor("audioTap.left.length >= 48000", "a second of output from the first sound on");
   const left = await page.evaluate("audioTap.left");

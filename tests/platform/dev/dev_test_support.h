@@ -14,6 +14,8 @@
 
 #include "platform/dev/dev_frame.h"
 #include "tests/support/test_files.h"
+#include "tests/support/text_count.h"
+#include "tools/scripted_play/key_script.h"
 
 struct DevBench {
     std::string folder;
@@ -73,17 +75,3 @@ struct DevBench {
     }
     GameMemory* memory() { return reinterpret_cast<GameMemory*>(block); }
 };
-
-inline void press(ButtonState* b) {
-    b->ended_down = true;
-    b->half_transitions += 1;
-}
-inline void release(ButtonState* b) {
-    if (b->ended_down) b->half_transitions += 1;
-    b->ended_down = false;
-}
-inline size_t count_of(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}

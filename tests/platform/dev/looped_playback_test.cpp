@@ -35,19 +35,19 @@ struct LoopRig {
 std::vector<uint8_t> record_120_frames(LoopRig* rig) {
     GameInput& in = rig->bench.input;
     EXPECT_TRUE(rig->frame());
-    press(&in.key_z);
+    set_key(&in.key_z, true);
     for (int i = 0; i < 10; ++i) EXPECT_TRUE(rig->frame());
-    release(&in.key_z);
+    set_key(&in.key_z, false);
     EXPECT_TRUE(rig->frame());
 
-    press(&in.key_f1);
+    set_key(&in.key_f1, true);
     for (int i = 0; i < 120; ++i) {
-        if (i == 5) press(&in.key_right);
-        if (i == 30) press(&in.key_z);
-        if (i == 50) release(&in.key_z);
-        if (i == 70) press(&in.key_x);
-        if (i == 72) release(&in.key_x);
-        if (i == 100) release(&in.key_right);
+        if (i == 5) set_key(&in.key_right, true);
+        if (i == 30) set_key(&in.key_z, true);
+        if (i == 50) set_key(&in.key_z, false);
+        if (i == 70) set_key(&in.key_x, true);
+        if (i == 72) set_key(&in.key_x, false);
+        if (i == 100) set_key(&in.key_right, false);
         EXPECT_TRUE(rig->frame(i % 3 == 0 ? 0.021 : 1.0 / 60));
     }
     return rig->block();
@@ -58,9 +58,10 @@ TEST(LoopedPlayback, EveryPassOfTheLoopEndsOnTheSameBlock) {
     std::vector<uint8_t> live_end = record_120_frames(&rig);
     ASSERT_EQ(rig.session.playback.mode, PlaybackMode_Recording) << rig.bench.log_lines();
 
-    // Live keys during the loop reach the game no more.
-    press(&rig.bench.input.key_f1);
-    press(&rig.bench.input.key_left);
+    // Live keys during the loop reach the game no more. F1 again: let go, then down.
+    set_key(&rig.bench.input.key_f1, false);
+    set_key(&rig.bench.input.key_f1, true);
+    set_key(&rig.bench.input.key_left, true);
     std::vector<std::vector<uint8_t>> ends;
     for (int pass = 0; pass < 3; ++pass) {
         for (int i = 0; i < 60; ++i) ASSERT_TRUE(rig.frame(0.5));
@@ -88,13 +89,14 @@ TEST(LoopedPlayback, F2ReturnsToLivePlayFromWhereTheLoopIs) {
     LoopRig rig;
     record_120_frames(&rig);
     GameInput& in = rig.bench.input;
-    release(&in.key_left);
-    press(&in.key_f1);
+    set_key(&in.key_left, false);
+    set_key(&in.key_f1, false);  // F1 again: let go, then down
+    set_key(&in.key_f1, true);
     for (int i = 0; i < 40; ++i) ASSERT_TRUE(rig.frame());
     const EntityBody at_f2 = rig.state()->entities[0].body;
 
-    press(&in.key_f2);
-    press(&in.key_left);
+    set_key(&in.key_f2, true);
+    set_key(&in.key_left, true);
     ASSERT_TRUE(rig.frame(0.0));
     EXPECT_EQ(rig.session.playback.mode, PlaybackMode_Live);
     EXPECT_EQ(memcmp(&rig.state()->entities[0].body, &at_f2, sizeof at_f2), 0)
@@ -109,10 +111,10 @@ TEST(LoopedPlayback, F2ReturnsToLivePlayFromWhereTheLoopIs) {
 TEST(LoopedPlayback, F2WhileRecordingDropsTheRecording) {
     LoopRig rig;
     ASSERT_TRUE(rig.frame());
-    press(&rig.bench.input.key_f1);
+    set_key(&rig.bench.input.key_f1, true);
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(rig.frame());
-    release(&rig.bench.input.key_f1);
-    press(&rig.bench.input.key_f2);
+    set_key(&rig.bench.input.key_f1, false);
+    set_key(&rig.bench.input.key_f2, true);
     ASSERT_TRUE(rig.frame());
     EXPECT_EQ(rig.session.playback.mode, PlaybackMode_Live);
     EXPECT_NE(rig.bench.log_lines().find("dev: live play (F2 dropped the recording)"), std::string::npos);

@@ -55,12 +55,12 @@ TEST(RealGameReload, PlayGoesOnFromTheSameSpotAndNothingPointsIntoTheOldCode) {
     const GameState* state = reinterpret_cast<const GameState*>(bench.block);
 
     ASSERT_TRUE(frame(1.0 / 60));
-    press(&bench.input.key_z);  // starts the game
+    set_key(&bench.input.key_z, true);  // starts the game
     ASSERT_TRUE(frame(1.0 / 60));
-    release(&bench.input.key_z);
+    set_key(&bench.input.key_z, false);
     for (int i = 0; i < 10; ++i) ASSERT_TRUE(frame(1.0 / 60));
-    press(&bench.input.key_z);  // a jump, with its sound
-    press(&bench.input.key_right);
+    set_key(&bench.input.key_z, true);  // a jump, with its sound
+    set_key(&bench.input.key_right, true);
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(frame(1.0 / 60));
     ASSERT_EQ(state->mode, GameMode_Playing);
     ASSERT_FALSE(captured_calls().sounds_played.empty());
