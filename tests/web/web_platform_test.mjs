@@ -58,11 +58,24 @@ for (const type of ["keydown", "keyup"])
   }, true);
 `;
 
-async function openGame(browser, server) {
+// The game's clock as a 240 Hz display gives it, whatever rate the
+// animation frames really come at: performance.now() moves on by 1/240 s
+// at each frame, before the game's callback reads it (this callback asks
+// for each next frame first).
+const CLOCK_240_HZ = `
+(function () {
+  const start = performance.now();
+  let frames = 0;
+  requestAnimationFrame(function tick() { requestAnimationFrame(tick); frames++; });
+  Object.defineProperty(performance, "now", { configurable: true, value: () => start + frames * (1000 / 240) });
+})();
+`;
+
+async function openGame(browser, server, beforeLoad = "") {
   const page = browser.page;
   // The how-to panel stays closed, so the canvas has the size the cases read.
   const closed = `try { localStorage.setItem("quillet.howToClosed", "1"); } catch (e) {}`;
-  await page.open(server.url, { width: 1280, height: 760, beforeLoad: closed + PROBES });
+  await page.open(server.url, { width: 1280, height: 760, beforeLoad: closed + beforeLoad + PROBES });
   await page.waitFor("window.Module && Module.firstFrameAt", "the first frame");
   await page.waitFrames(10);
   return page;
@@ -133,6 +146,41 @@ async function lastKeyFrameDt(page) {
   return page.evaluate(`frameDts[${seenBy}]`);
 }
 
+// Zero-length taps of z: one starts the game on the title, and then each
+// in play makes the player jump. `pace` is how many animation frames the
+// game takes for 1/60 s of its time.
+async function tapsStartAndJump(page, pace) {
+  check((await titleWhite(page)) > 0.03, "no title to start from");
+  let tries = 0;
+  while (!(await zeroLengthTap(page, KEYS.z))) check(++tries < 10, "no tap came within one frame");
+  await page.waitFrames(20 * pace);
+  const left = await titleWhite(page);
+  check(left < 0.002, `a zero-length tap of z left the title showing (${left} white)`);
+  // Standing still, nothing moves; a jump moves the camera with the player
+  // (a tap's jump is the lowest, over in about a quarter of a second, so
+  // the picture is read back on every frame).
+  await page.waitFrames(60 * pace);
+  let jumped = 0;
+  for (let attempt = 0; attempt < 10 && jumped < 3; attempt++) {
+    await page.waitFrames(30 * pace);
+    await page.evaluate(`sampleColumns(${10 * pace}), 1`);
+    await page.waitFor(`columnChanges.length >= ${10 * pace}`, "the still frames read back");
+    const still = Math.max(...(await page.evaluate("columnChanges")));
+    // A landing may leave the camera a pixel off where it stood: a few pixels.
+    check(still <= 10, `the picture moved without a key (${still} pixels of the column)`);
+    await page.evaluate(`sampleColumns(${40 * pace}), 1`);
+    if (!(await zeroLengthTap(page, KEYS.z))) continue;
+    await page.waitFor(`columnChanges.length >= ${40 * pace}`, "the tap's frames read back");
+    const moved = Math.max(...(await page.evaluate("columnChanges")));
+    const dt = await lastKeyFrameDt(page);
+    console.log(`tap in play seen by a frame of ${(dt * 1000).toFixed(1)} ms: ${moved} pixels of the column changed`);
+    check(moved > 50, `a zero-length tap of z in play did not jump (${moved} pixels of the column changed)`);
+    jumped++;
+  }
+  check(jumped >= 3, `only ${jumped} taps came within one frame`);
+  check(consoleErrors(page).length === 0, `errors: ${JSON.stringify(consoleErrors(page))}`);
+}
+
 const cases = {
   // A tap whose press and release come between the same two frames starts
   // the game on the title and makes the player jump in play: the key stays
@@ -140,36 +188,17 @@ const cases = {
   // is shorter than a step and runs none. Taps that land across a frame
   // boundary are tried again (the case is about the ones that do not).
   async tap(browser, server) {
-    const page = await openGame(browser, server);
-    check((await titleWhite(page)) > 0.03, "no title to start from");
-    let tries = 0;
-    while (!(await zeroLengthTap(page, KEYS.z))) check(++tries < 10, "no tap came within one frame");
-    await page.waitFrames(20);
-    const left = await titleWhite(page);
-    check(left < 0.002, `a zero-length tap of z left the title showing (${left} white)`);
-    // Standing still, nothing moves; a jump moves the camera with the player
-    // (a tap's jump is the lowest, over in about a quarter of a second, so
-    // the picture is read back on every frame).
-    await page.waitFrames(60);
-    let jumped = 0;
-    for (let attempt = 0; attempt < 10 && jumped < 3; attempt++) {
-      await page.waitFrames(30);
-      await page.evaluate("sampleColumns(10), 1");
-      await page.waitFor("columnChanges.length >= 10", "ten frames read back");
-      const still = Math.max(...(await page.evaluate("columnChanges")));
-      // A landing may leave the camera a pixel off where it stood: a few pixels.
-      check(still <= 10, `the picture moved without a key (${still} pixels of the column)`);
-      await page.evaluate("sampleColumns(40), 1");
-      if (!(await zeroLengthTap(page, KEYS.z))) continue;
-      await page.waitFor("columnChanges.length >= 40", "forty frames read back");
-      const moved = Math.max(...(await page.evaluate("columnChanges")));
-      const dt = await lastKeyFrameDt(page);
-      console.log(`tap in play seen by a frame of ${(dt * 1000).toFixed(1)} ms: ${moved} pixels of the column changed`);
-      check(moved > 50, `a zero-length tap of z in play did not jump (${moved} pixels of the column changed)`);
-      jumped++;
-    }
-    check(jumped >= 3, `only ${jumped} taps came within one frame`);
-    check(consoleErrors(page).length === 0, `errors: ${JSON.stringify(consoleErrors(page))}`);
+    await tapsStartAndJump(await openGame(browser, server), 1);
+  },
+
+  // The same where every frame is shorter than a step, as on a 240 Hz
+  // display: three frames in four run no step, so most taps are seen by one
+  // that runs none.
+  async tap_fast_frames(browser, server) {
+    const page = await openGame(browser, server, CLOCK_240_HZ);
+    const dt = await page.evaluate("Module.quilletFrame.dt");
+    check(Math.abs(dt - 1 / 240) < 1e-6, `the frames' dt is ${dt} s, not 1/240 s`);
+    await tapsStartAndJump(page, 4);
   },
 
   // Ten seconds hidden: no game frame runs meanwhile, the first frame back
