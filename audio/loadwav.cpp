@@ -25,14 +25,18 @@ const char* errno_text() {
 }  // namespace
 
 // One format per message, the source line of the check in it, errno cleared.
-#define WAV_ERROR(format, ...)                                                                         \
-    do {                                                                                               \
-        fprintf(stdout, "\033[0;31mERR:\033[0m (%s:%d: errno: %s) " format "\n\n", __FILE__, __LINE__, \
-                errno_text(), ##__VA_ARGS__);                                                          \
-        errno = 0;                                                                                     \
+#define WAV_ERROR(format, ...)                                                                           \
+    do {                                                                                                 \
+        fprintf(messages, "\033[0;31mERR:\033[0m (%s:%d: errno: %s) " format "\n\n", __FILE__, __LINE__, \
+                errno_text(), ##__VA_ARGS__);                                                            \
+        errno = 0;                                                                                       \
     } while (0)
 
 WavHeader* load_wav(FILE* file) {
+    return load_wav_telling(file, stdout);
+}
+
+WavHeader* load_wav_telling(FILE* file, FILE* messages) {
     assert(file != NULL);
     // Whatever failed before this call is not the loader's to report.
     errno = 0;
@@ -108,14 +112,14 @@ WavHeader* load_wav(FILE* file) {
     return nullptr;
 }
 
-SoundClip load_sound(const char* path) {
+SoundClip read_sound_file(const char* path, FILE* messages) {
     // Opened without blocking, so that a FIFO reaches load_wav's check rather
     // than holding the start-up until someone writes to it.
     int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     FILE* file = fd >= 0 ? fdopen(fd, "rb") : nullptr;
     if (fd >= 0 && !file) close(fd);
     if (file) {
-        WavHeader* wav = load_wav(file);
+        WavHeader* wav = load_wav_telling(file, messages);
         fclose(file);
         if (wav) {
             int16_t* samples =
@@ -123,8 +127,17 @@ SoundClip load_sound(const char* path) {
             return SoundClip{wav->subchunk2_size / 2, samples};
         }
     }
-    fprintf(stderr, "Failed to load audio: '%s'\n", path);
     return SoundClip{0, nullptr};
+}
+
+void report_sound_failure(const char* path) {
+    fprintf(stderr, "Failed to load audio: '%s'\n", path);
+}
+
+SoundClip load_sound(const char* path) {
+    SoundClip clip = read_sound_file(path, stdout);
+    if (!clip.samples) report_sound_failure(path);
+    return clip;
 }
 
 void free_sound(SoundClip clip) {

@@ -48,8 +48,15 @@ constexpr size_t MAX_WAV_FILE_BYTES = size_t{64} * 1024 * 1024;
 // Reads the whole stream; returns the heap block (header then samples) or
 // nullptr after printing which check failed.
 WavHeader* load_wav(FILE* file);
+// load_wav with its check lines printed to messages instead of stdout.
+WavHeader* load_wav_telling(FILE* file, FILE* messages);
 // Service slot 3: the samples of an accepted file, or the empty clip.
 SoundClip load_sound(const char* path);
+// load_sound in two halves, for a file read ahead on another thread: the
+// read, with load_wav's lines sent to messages, and the line of a failed
+// load (the read gave the empty clip).
+SoundClip read_sound_file(const char* path, FILE* messages);
+void report_sound_failure(const char* path);
 // Returns the block behind a clip that load_sound gave; the empty clip is
 // nothing to return. No voice may still play it (mixer_plays_samples).
 void free_sound(SoundClip clip);

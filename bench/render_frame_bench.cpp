@@ -1,10 +1,11 @@
-// Rendering: two recorded frames, a playing frame and the title frame,
-// executed by Quillet's renderer beside SDL2's own 2D renderer drawing the
-// same frames.
+// Rendering: recorded frames, a playing frame, the title frame and the first
+// frame of play, executed by Quillet's renderer beside SDL2's own 2D
+// renderer drawing the same frames.
 //
 // The frames come from the scripted game (scripted_play.h): the title frame is
-// its first frame, the playing frame its last, each kept from the Clear to the
-// Flush, with the images the game uploaded. Quillet's side runs the commands
+// its first frame, the start frame the one after z left the title, the
+// playing frame its last, each kept from the Clear to the Flush, with the
+// images the game uploaded. Quillet's side runs the commands
 // through the real draw service in a hidden window; the peer's side is an
 // SDL_Renderer on the "opengl" driver, with batching on, in a second hidden
 // window, drawing every textured quad as SDL_RenderGeometry with the same
@@ -23,11 +24,15 @@
 //   callgrind dump of its own named SIDE_SCENE; the set-up before them is
 //   dumped apart as "set-up", so that shader compilation and image decoding
 //   never enter a frame's count. QUILLET_BENCH_SIDE=quillet or sdl counts
-//   one side only.
-// - QUILLET_BENCH_LOOP=playing or title shows the peer's window and draws that
+//   one side only. Quillet's title frame is also counted without its
+//   picture and without its two texts (quillet_title_without_picture,
+//   quillet_title_without_text), which tells what each of them costs.
+// - QUILLET_BENCH_LOOP=playing, title or start shows the peer's window and draws that
 //   frame in it every frame, presented through the platform's own frame pacer
 //   like the game, until it is asked to quit: the peer of the steady-state
-//   rows.
+//   rows. With QUILLET_BENCH_LOOP_SIDE=quillet it is Quillet's renderer that
+//   draws and presents the recorded frame so, in a window of its own: the
+//   game's rendering alone, without its simulation, services or saving.
 // - QUILLET_BENCH_CALLS=N draws the frame of QUILLET_BENCH_SCENE (default
 //   playing) N times and prints the time spent in each GL call the renderer
 //   makes (gl_call_timing.h), and the CPU time and page faults per frame.
@@ -47,6 +52,7 @@
 #include "bench/gl_call_timing.h"
 #include "bench/peer_capsule.h"
 #include "bench/scripted_play.h"
+#include "game/draw/asset_setup.h"
 #include "platform/sdl/frame_pacing.h"
 #include "renderer/renderer.h"
 
@@ -72,8 +78,10 @@ namespace {
 constexpr int WIDTH = 1280;
 constexpr int HEIGHT = 720;
 
-enum SceneId { Scene_Playing = 0, Scene_Title = 1, SCENE_COUNT = 2 };
-const char* const SCENE_NAMES[SCENE_COUNT] = {"playing", "title"};
+// Start: the first frame of play in a fresh world, the frame the game shows
+// through the steady playing run, so its peer draws that frame too.
+enum SceneId { Scene_Playing = 0, Scene_Title = 1, Scene_Start = 2, SCENE_COUNT = 3 };
+const char* const SCENE_NAMES[SCENE_COUNT] = {"playing", "title", "start"};
 
 // Who draws: the renderer or the peer.
 enum Side { Side_Quillet = 0, Side_Sdl = 1, SIDE_COUNT = 2 };
@@ -286,8 +294,10 @@ bool set_up(bool visible) {
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 5);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-    bench.game_window =
-        SDL_CreateWindow("Quillet bench", 0, 0, WIDTH, HEIGHT, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    bench.game_window = SDL_CreateWindow(
+        "Quillet bench", 0, 0, WIDTH, HEIGHT,
+        SDL_WINDOW_OPENGL |
+            (visible && getenv("QUILLET_BENCH_LOOP_SIDE") ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN));
     if (!bench.game_window) return false;
     bench.game_context = SDL_GL_CreateContext(bench.game_window);
     if (!bench.game_context) return false;
@@ -298,7 +308,9 @@ bool set_up(bool visible) {
     HeadlessGame game = start_played_game();
     run_frame(&game, 0.0);
     keep_scene(&bench.scenes[Scene_Title], latest_frame()->frame);
-    play_typical_session(&game);
+    leave_title_of_typical_session(&game);
+    keep_scene(&bench.scenes[Scene_Start], latest_frame()->frame);
+    play_rest_of_typical_session(&game);
     const LatestFrame* recorded = latest_frame();
     keep_scene(&bench.scenes[Scene_Playing], recorded->frame);
     renderer_draw(recorded->uploads.data(), (int32_t)recorded->uploads.size());
@@ -336,7 +348,9 @@ bool set_up(bool visible) {
 }
 
 int scene_from_name(const char* name) {
-    return name && strcmp(name, "title") == 0 ? Scene_Title : Scene_Playing;
+    for (int s = 0; s < SCENE_COUNT; ++s)
+        if (name && strcmp(name, SCENE_NAMES[s]) == 0) return s;
+    return Scene_Playing;
 }
 
 // Under callgrind: the instructions of N frames of each side and scene, all
@@ -356,6 +370,30 @@ int count_instructions(int frames) {
             CALLGRIND_DUMP_STATS_AT(name.c_str());
         }
     }
+    // The title frame's own parts on Quillet's side: the frame without its
+    // picture, and without the strokes drawn after it (the two texts).
+    if (!only_side || strcmp(only_side, "quillet") == 0) {
+        make_current(Side_Quillet);
+        for (int part = 0; part < 2; ++part) {
+            const bool keep_picture = part == 1;
+            Scene without;
+            std::vector<DrawCommand> kept;
+            bool after_picture = false;
+            for (const DrawCommand& c : bench.scenes[Scene_Title].frame) {
+                const bool picture =
+                    c.kind == DrawCommandKind_TexturedQuad && c.textured_quad.slot == TEXTURE_SLOT_PLANET;
+                after_picture = after_picture || picture;
+                if (picture && !keep_picture) continue;
+                if (keep_picture && after_picture && c.kind == DrawCommandKind_Capsule) continue;
+                kept.push_back(c);
+            }
+            keep_scene(&without, kept);
+            CALLGRIND_ZERO_STATS;
+            for (int i = 0; i < frames; ++i) draw_side_frame(Side_Quillet, without);
+            CALLGRIND_DUMP_STATS_AT(keep_picture ? "quillet_title_without_text"
+                                                 : "quillet_title_without_picture");
+        }
+    }
     printf("counted %d frames of each side and scene\n", frames);
     return 0;
 }
@@ -366,6 +404,9 @@ volatile sig_atomic_t quit_requested;
 // at the game's pace until SIGTERM or a window close.
 int paced_loop(const char* scene_name) {
     const Scene& scene = bench.scenes[scene_from_name(scene_name)];
+    const char* loop_side = getenv("QUILLET_BENCH_LOOP_SIDE");
+    const bool ours = loop_side && strcmp(loop_side, "quillet") == 0;
+    if (ours) SDL_GL_MakeCurrent(bench.game_window, bench.game_context);
     signal(SIGTERM, [](int) { quit_requested = 1; });
     FramePacer pacer = {};
     pacer.active = true;  // SDL_HINT_RENDER_VSYNC is off: the present never waits by itself
@@ -376,9 +417,15 @@ int paced_loop(const char* scene_name) {
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) quit_requested = 1;
         }
-        peer_draw_frame(scene);
-        pace_before_swap(&pacer, bench.peer_window);
-        SDL_RenderPresent(bench.peer);
+        if (ours) {
+            game_draw_frame(scene);
+            pace_before_swap(&pacer, bench.game_window);
+            SDL_GL_SwapWindow(bench.game_window);
+        } else {
+            peer_draw_frame(scene);
+            pace_before_swap(&pacer, bench.peer_window);
+            SDL_RenderPresent(bench.peer);
+        }
         ++presented;
     }
     double seconds = (double)(SDL_GetPerformanceCounter() - start) / (double)SDL_GetPerformanceFrequency();

@@ -38,7 +38,15 @@ const LatestFrame* latest_frame() {
 }
 
 void play_typical_session(HeadlessGame* game) {
+    leave_title_of_typical_session(game);
+    play_rest_of_typical_session(game);
+}
+
+void leave_title_of_typical_session(HeadlessGame* game) {
     leave_title(game);
+}
+
+void play_rest_of_typical_session(HeadlessGame* game) {
     play_segments(game, LEDGE_CLIMB, LEDGE_CLIMB_SEGMENTS);
     play_segments(game, THROW_AND_REST, sizeof THROW_AND_REST / sizeof THROW_AND_REST[0]);
 }

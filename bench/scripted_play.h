@@ -30,6 +30,11 @@ const LatestFrame* latest_frame();
 // After the first frame: the title left (a tap of z), the tests' ledge climb (LEDGE_CLIMB), a
 // forward throw and a rest while the anchor lies out on the tether.
 void play_typical_session(HeadlessGame* game);
+// play_typical_session in two halves: the title left, which is the frame a
+// fresh game shows once z is pressed (what the steady playing run draws),
+// then the rest of the session.
+void leave_title_of_typical_session(HeadlessGame* game);
+void play_rest_of_typical_session(HeadlessGame* game);
 
 // The draw service that only counts, for timing the game itself.
 void use_counting_draw();

@@ -3,19 +3,22 @@
 //
 // It stands in for the SDL, GLEW, GL and C library calls that mark the
 // phases of a start-up (SDL and window, GL context, GL entry points, audio
-// device, each file of data/, texture uploads, the first draws, the first
-// swap), forwards each to the real one and prints the time it returned, in
-// milliseconds since QUILLET_PHASES_T0 (CLOCK_MONOTONIC nanoseconds, set by
-// the start-up runner just before it started the process). The time spent
-// between two lines belongs to the work between those calls: after
-// glewInit and before the audio device, for the game, the building of its
-// shader programs. It ends the process right after the first swap. Only the
-// first draw call is shown on its own (it includes llvmpipe's compilation of
-// the shader variant); the rest are counted.
+// device, the gamepads, each open of a file of data/ on whichever thread,
+// texture uploads, the first draws, the first swap), forwards each to the
+// real one and prints the time it returned, in milliseconds since
+// QUILLET_PHASES_T0 (CLOCK_MONOTONIC nanoseconds, set by the start-up runner
+// just before it started the process). The time spent between two lines
+// belongs to the work between those calls: after glewInit and before the
+// audio device, for the game, the building of its shader programs. It ends
+// the process right after the first swap. Only the first draw call is shown
+// on its own (it includes llvmpipe's compilation of the shader variant); the
+// rest are counted.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -84,6 +87,49 @@ int SDL_OpenAudio(void* desired, void* obtained) {
     int r = f(desired, obtained);
     mark("SDL_OpenAudio returned");
     return r;
+}
+
+int SDL_InitSubSystem(unsigned flags) {
+    static auto* f = real<int(unsigned)>("SDL_InitSubSystem");
+    int r = f(flags);
+    char what[32];
+    snprintf(what, sizeof what, "0x%x", flags);
+    mark("SDL_InitSubSystem returned, ", what);
+    return r;
+}
+
+int SDL_GL_SetSwapInterval(int interval) {
+    static auto* f = real<int(int)>("SDL_GL_SetSwapInterval");
+    int r = f(interval);
+    mark("SDL_GL_SetSwapInterval returned");
+    return r;
+}
+
+// The loaders open data/ with open(2) (images, and sounds through fdopen).
+int open(const char* path, int flags, ...) {
+    static auto* f = real<int(const char*, int, ...)>("open");
+    mode_t mode = 0;
+    if (flags & (O_CREAT | O_TMPFILE)) {
+        va_list args;
+        va_start(args, flags);
+        mode = va_arg(args, mode_t);
+        va_end(args);
+    }
+    if (strncmp(path, "data/", 5) == 0) mark("open ", path);
+    return f(path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...) {
+    static auto* f = real<int(const char*, int, ...)>("open64");
+    mode_t mode = 0;
+    if (flags & (O_CREAT | O_TMPFILE)) {
+        va_list args;
+        va_start(args, flags);
+        mode = va_arg(args, mode_t);
+        va_end(args);
+    }
+    if (strncmp(path, "data/", 5) == 0) mark("open ", path);
+    return f(path, flags, mode);
 }
 
 FILE* fopen(const char* path, const char* mode) {

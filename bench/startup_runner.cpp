@@ -3,7 +3,7 @@
 // same machine.
 //
 //   quillet_bench_startup RUNS PROBE_LIBRARY GAME FLOOR
-//   quillet_bench_startup --phases PHASES_PROBE_LIBRARY PROGRAM
+//   quillet_bench_startup --phases PHASES_PROBE_LIBRARY PROGRAM [RUNS]
 //
 // Each run starts the program with the first-swap probe preloaded; the probe
 // writes the monotonic time right after the first SDL_GL_SwapWindow returns
@@ -14,9 +14,12 @@
 // busy machine; the X server's share is in neither). The program's standard
 // output goes to /dev/null. Exits 1 when a run reports no frame.
 //
-// With --phases it starts the program once with the phases probe preloaded
-// instead, which prints the start-up's timeline on standard error, counted
-// from just before the process was started.
+// With --phases it starts the program RUNS times (default 1) with the phases
+// probe preloaded instead, which prints the start-up's timeline on standard
+// error, counted from just before the process was started, and prints each
+// mark's median over the runs with its range, in the order of the medians.
+// One run is one sample of a noisy machine; the median of several is what a
+// phase costs.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -27,6 +30,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -83,28 +89,72 @@ double median(std::vector<double> values) {
 
 }  // namespace
 
-// One run with the phases probe; its timeline goes to our standard error.
-int print_phases(const char* probe, const char* program) {
-    setenv("LD_PRELOAD", probe, 1);
+// One run with the phases probe: its timeline, as (mark, ms) in the order
+// printed. A mark seen again in the run (three uploads of 64 x 64) is
+// numbered, so that runs line up mark by mark.
+std::vector<std::pair<std::string, double>> phases_of_one_run(const char* program) {
+    std::vector<std::pair<std::string, double>> marks;
+    int fds[2];
+    if (pipe(fds) != 0) return marks;
     char start[32];
     snprintf(start, sizeof start, "%lld", monotonic_ns());
     setenv("QUILLET_PHASES_T0", start, 1);
     pid_t child = fork();
     if (child == 0) {
+        close(fds[0]);
+        dup2(fds[1], 2);
         int null_fd = open("/dev/null", O_WRONLY);
         if (null_fd >= 0) dup2(null_fd, 1);
         execl(program, program, (char*)nullptr);
         _exit(127);
     }
+    close(fds[1]);
+    FILE* timeline = fdopen(fds[0], "r");
+    std::map<std::string, int> seen;
+    char line[512];
+    while (timeline && fgets(line, sizeof line, timeline)) {
+        double ms = 0.0;
+        int used = 0;
+        if (sscanf(line, " %lf ms  %n", &ms, &used) != 1 || used == 0) continue;
+        std::string mark(line + used);
+        while (!mark.empty() && mark.back() == '\n') mark.pop_back();
+        int n = ++seen[mark];
+        if (n > 1) mark += " #" + std::to_string(n);
+        marks.emplace_back(mark, ms);
+    }
+    if (timeline) fclose(timeline);
     int status = 0;
     waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    return marks;
+}
+
+int print_phases(const char* probe, const char* program, int runs) {
+    setenv("LD_PRELOAD", probe, 1);
+    std::map<std::string, std::vector<double>> times;
+    for (int run = 0; run < runs; ++run) {
+        for (const auto& mark : phases_of_one_run(program)) times[mark.first].push_back(mark.second);
+    }
+    if (times.empty()) return 1;
+    std::vector<std::pair<double, std::string>> order;
+    for (const auto& mark : times) order.emplace_back(median(mark.second), mark.first);
+    std::sort(order.begin(), order.end());
+    for (const auto& mark : order) {
+        const std::vector<double>& t = times[mark.second];
+        printf("%9.1f ms  %s", mark.first, mark.second.c_str());
+        if (runs > 1)
+            printf("  (%.1f to %.1f, %zu of %d runs)", *std::min_element(t.begin(), t.end()),
+                   *std::max_element(t.begin(), t.end()), t.size(), runs);
+        printf("\n");
+    }
+    return 0;
 }
 
 int main(int argc, char** argv) {
-    if (argc == 4 && strcmp(argv[1], "--phases") == 0) return print_phases(argv[2], argv[3]);
+    if ((argc == 4 || argc == 5) && strcmp(argv[1], "--phases") == 0)
+        return print_phases(argv[2], argv[3], argc == 5 ? std::max(1, atoi(argv[4])) : 1);
     if (argc != 5) {
-        fprintf(stderr, "usage: %s RUNS PROBE_LIBRARY GAME FLOOR\n       %s --phases PROBE_LIBRARY PROGRAM\n",
+        fprintf(stderr,
+                "usage: %s RUNS PROBE_LIBRARY GAME FLOOR\n       %s --phases PROBE_LIBRARY PROGRAM [RUNS]\n",
                 argv[0], argv[0]);
         return 2;
     }

@@ -29,6 +29,7 @@ struct AssetServices {
 };
 
 AssetServices services;
+AssetsReadAhead read_ahead;
 
 // The slot of path in a table, a new one if there is room, or -1.
 template <typename Kept>
@@ -57,8 +58,13 @@ void return_silent_sounds(AssetServices* s) {
 
 }  // namespace
 
+void serve_read_ahead_assets(AssetsReadAhead source) {
+    read_ahead = source;
+}
+
 LoadedImage serve_image(const char* path) {
-    LoadedImage image = load_image(path);
+    LoadedImage image;
+    if (!read_ahead.take_image || !read_ahead.take_image(path, &image)) image = load_image(path);
     int slot = slot_for(services.images, &services.image_count, path);
     if (slot < 0) return image;
     free_image(services.images[slot].image);
@@ -68,7 +74,8 @@ LoadedImage serve_image(const char* path) {
 
 SoundClip serve_sound(const char* path) {
     return_silent_sounds(&services);
-    SoundClip clip = load_sound(path);
+    SoundClip clip;
+    if (!read_ahead.take_sound || !read_ahead.take_sound(path, &clip)) clip = load_sound(path);
     int slot = slot_for(services.sounds, &services.sound_count, path);
     if (slot < 0) return clip;
     SoundClip replaced = services.sounds[slot].clip;

@@ -26,6 +26,16 @@ constexpr int ASSET_PATH_LIMIT = 16;
 constexpr int ASSET_PATH_BYTES = 256;
 constexpr int WAITING_SOUND_LIMIT = 32;
 
+// Loads made before the game asked (the desktop reads its start-up files
+// while the window opens): each hands over path's load, printing the lines
+// the loader would have printed, or returns false to have it loaded now.
+struct AssetsReadAhead {
+    bool (*take_image)(const char* path, LoadedImage* image);
+    bool (*take_sound)(const char* path, SoundClip* clip);
+};
+// Where the two services look first; {} to load every file when asked.
+void serve_read_ahead_assets(AssetsReadAhead source);
+
 // Service slot 2: load_image, returning the pixels path's previous load held.
 LoadedImage serve_image(const char* path);
 // Service slot 3: load_sound; path's previous clip waits for its voices.

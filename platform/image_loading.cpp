@@ -32,12 +32,6 @@ struct FileBytes {
     const char* fault;  // null when the bytes are the whole file
 };
 
-LoadedImage report_failure(const char* path, const char* reason) {
-    fprintf(stderr, "Failed to load image: '%s'\n", path);
-    fprintf(stderr, "   reason: %s\n", reason);
-    return make_fallback_image();
-}
-
 // One open, and the checks made on that descriptor, so the file cannot be
 // swapped between a look and the read. Non-blocking, so that a FIFO is
 // refused rather than waited on.
@@ -132,9 +126,13 @@ const char* decoder_failure(const uint8_t* bytes, size_t size) {
 
 }  // namespace
 
-LoadedImage load_image(const char* path) {
+LoadedImage read_image_file(const char* path, const char** reason) {
+    const LoadedImage none = {0, 0, nullptr};
     FileBytes file = read_regular_file(path);
-    if (file.fault) return report_failure(path, file.fault);
+    if (file.fault) {
+        *reason = file.fault;
+        return none;
+    }
     const char* fault = chunk_list_fault(file.bytes, file.size);
     int width = 0;
     int height = 0;
@@ -153,8 +151,23 @@ LoadedImage load_image(const char* path) {
         if (!pixels) fault = decoder_failure(file.bytes, file.size);
     }
     free(file.bytes);
-    if (!pixels) return report_failure(path, fault);
+    if (!pixels) {
+        *reason = fault;
+        return none;
+    }
     return LoadedImage{width, height, pixels};
+}
+
+LoadedImage report_image_failure(const char* path, const char* reason) {
+    fprintf(stderr, "Failed to load image: '%s'\n", path);
+    fprintf(stderr, "   reason: %s\n", reason);
+    return make_fallback_image();
+}
+
+LoadedImage load_image(const char* path) {
+    const char* reason = "";
+    LoadedImage image = read_image_file(path, &reason);
+    return image.pixels ? image : report_image_failure(path, reason);
 }
 
 LoadedImage make_fallback_image() {

@@ -21,5 +21,10 @@
 
 LoadedImage load_image(const char* path);
 LoadedImage make_fallback_image();
+// load_image in two halves, for a file read ahead on another thread: the
+// decode, which prints nothing and gives {0, 0, nullptr} with *reason set on
+// failure, and the report of that reason (the two lines and a fresh fallback).
+LoadedImage read_image_file(const char* path, const char** reason);
+LoadedImage report_image_failure(const char* path, const char* reason);
 // Returns the pixels of an image either of the two gave.
 void free_image(LoadedImage image);

@@ -6,7 +6,11 @@
 # repository root, so that the game finds data/.
 #
 #   STARTUP_RUNS (default 11)  runs of each program for the start-up median
+#   PHASE_RUNS (default 5)     runs of each program for the phases' medians
 #   STEADY_SECONDS (default 10) length of the steady-state window
+#   STEADY_REPEATS (default 3)  runs of each steady measurement, game and peer
+#                               alternated; the rows give the median and the
+#                               range, so one noisy sample cannot decide a row
 #   BENCH_MIN_TIME (default 1)  Google Benchmark's --benchmark_min_time
 #   BENCH_CALLGRIND (default 1) also count the instructions of the rendered
 #                               frames of each side under callgrind (a few
@@ -21,6 +25,10 @@
 # per frame, draw calls) are printed whatever the load.
 #   BENCH_MAX_LOAD_PER_CORE (default 1.0)  the limit
 #
+# BENCH_ONLY (default: all) names the sections to run, e.g. "startup steady"
+# (startup, steady, render, simulation, audio, web); the rows of the others
+# say "not run", and bench/RESULTS.md is never rewritten from such a run.
+#
 # On a shared machine the wall clock is noisy, so the in-process figures are
 # the CPU time of the work (all threads for rendering, where llvmpipe draws on
 # worker threads); the wall-clock figures are printed beside them.
@@ -28,7 +36,9 @@ set -euo pipefail
 BUILD=${BUILD:-build-bench}
 BENCH=$BUILD/bench
 STARTUP_RUNS=${STARTUP_RUNS:-11}
+PHASE_RUNS=${PHASE_RUNS:-5}
 STEADY_SECONDS=${STEADY_SECONDS:-10}
+STEADY_REPEATS=${STEADY_REPEATS:-3}
 BENCH_MIN_TIME=${BENCH_MIN_TIME:-1}
 CALLGRIND_FRAMES=${CALLGRIND_FRAMES:-4}
 OUT=$(mktemp -d)
@@ -46,6 +56,8 @@ CORES=$(nproc)
 # The one-minute load average before and after a section, for the table.
 load_now() { cut -d' ' -f1 /proc/loadavg; }
 section_start() { SECTION_LOAD=$(load_now); }
+BENCH_ONLY=${BENCH_ONLY:-}
+wanted() { [ -z "$BENCH_ONLY" ] || [[ " $BENCH_ONLY " == *" $1 "* ]]; }
 section_end() { echo "load $1 $SECTION_LOAD $(load_now)" | tee -a "$OUT/load.txt"; }
 : > "$OUT/load.txt"
 
@@ -56,25 +68,34 @@ MACHINE="$CORES cores of $(lscpu | sed -n 's/^Model name: *//p'); Mesa $(dpkg-qu
 echo "$MACHINE"
 echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
 
+: > "$OUT/startup.txt"
+if wanted startup; then
 echo "== 1. Start-up to the first presented frame ($STARTUP_RUNS runs each, alternating)"
 section_start
 "$BENCH/quillet_bench_startup" "$STARTUP_RUNS" "$PWD/$BENCH/libquillet_first_swap_probe.so" \
   "$PWD/$BUILD/quillet" "$PWD/$BENCH/quillet_bench_floor_window" | tee "$OUT/startup.txt"
-# Where the time goes, one run each: what the game does beyond the floor.
+# Where the time goes, the median of each mark over PHASE_RUNS runs: what
+# the game does beyond the floor.
 for program in "$BUILD/quillet" "$BENCH/quillet_bench_floor_window"; do
-  echo "-- phases of $(basename "$program")"
-  "$BENCH/quillet_bench_startup" --phases "$PWD/$BENCH/libquillet_startup_phases_probe.so" "$PWD/$program" 2>&1 || true
+  echo "-- phases of $(basename "$program"), median of $PHASE_RUNS runs"
+  "$BENCH/quillet_bench_startup" --phases "$PWD/$BENCH/libquillet_startup_phases_probe.so" "$PWD/$program" \
+    "$PHASE_RUNS" 2>&1 || true
 done
 section_end startup
+fi
 
-echo "== 2. Steady state: ${STEADY_SECONDS} s from 2 s after the first presented frame, paced"
+echo "== 2. Steady state: ${STEADY_SECONDS} s from 2 s after the first presented frame, paced, $STEADY_REPEATS runs each"
 # CPU share from the process's own utime + stime between two readings of
 # /proc/PID/stat, and each thread's from /proc/PID/task/*/stat; peak resident
 # memory from /usr/bin/time -v at exit, or the kernel's own high-water mark
 # (VmHWM, the same figure) where GNU time is not installed. The game runs
 # twice, on its title screen and playing (sent a real z press); its peer,
-# SDL_Renderer in the render benchmark's program, draws the recorded title or
-# playing frame every frame through the same frame pacer. Both carry the
+# SDL_Renderer in the render benchmark's program, draws the recorded title
+# frame, or the first frame of play in a fresh world (what the playing run
+# shows: z pressed in a fresh world, then no key), every frame through the
+# same frame pacer; so does our own renderer in that program
+# (renderer_playing), which parts the game's rendering from the rest of its
+# loop. All carry the
 # preloaded frame counter (bench/frame_counter_probe.cpp): frames presented,
 # periods missed, frames run at once to catch up, the pacer's oversleep and
 # the minor page faults, read at both ends of the window.
@@ -86,13 +107,13 @@ thread_ticks() {  # "name ticks" for every thread of a process
     printf '%s %s\n' "$(tr ' ' _ < "$task/comm")" "$(awk '{ print $14 + $15 }' "$task/stat")"
   done 2>/dev/null
 }
-steady() {  # name, program, extra environment, "play" to leave the title screen
-  local name=$1 program=$2
-  local timer pid="" counter="$OUT/counter_$name"
+steady() {  # name, program, extra environment, "play" to leave the title screen, run number
+  local name=$1 program=$2 run=${5:-1}
+  local timer pid="" counter="$OUT/counter_$name.$run"
   : > "$OUT/time_$name.txt"
   local preload=(QUILLET_FRAME_COUNTER_FILE="$counter" LD_PRELOAD="$PWD/$BENCH/libquillet_frame_counter_probe.so")
   if [ -x /usr/bin/time ]; then
-    env $3 XDG_DATA_HOME="$OUT/data/$name" "${preload[@]}" /usr/bin/time -v -o "$OUT/time_$name.txt" "$program" >"$OUT/out_$name.txt" 2>&1 &
+    env $3 XDG_DATA_HOME="$OUT/data/$name.$run" "${preload[@]}" /usr/bin/time -v -o "$OUT/time_$name.txt" "$program" >"$OUT/out_$name.txt" 2>&1 &
     timer=$!
     for _ in $(seq 50); do
       pid=$(pgrep -P "$timer" || true)
@@ -100,7 +121,7 @@ steady() {  # name, program, extra environment, "play" to leave the title screen
       sleep 0.1
     done
   else
-    env $3 XDG_DATA_HOME="$OUT/data/$name" "${preload[@]}" "$program" >"$OUT/out_$name.txt" 2>&1 &
+    env $3 XDG_DATA_HOME="$OUT/data/$name.$run" "${preload[@]}" "$program" >"$OUT/out_$name.txt" 2>&1 &
     timer=$!
     pid=$timer
   fi
@@ -139,30 +160,67 @@ steady() {  # name, program, extra environment, "play" to leave the title screen
   rss=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$OUT/time_$name.txt")
   [ -n "$rss" ] || rss=$hwm
   # Per thread, summed by name (llvmpipe-0 and -1 are the rasteriser).
-  awk -v n="$name" -v dt="$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }')" -v hz="$clock_ticks" '
+  awk -v n="$name, run $run" -v dt="$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }')" -v hz="$clock_ticks" '
     NR == FNR { before[FNR] = $2; next }
     { name = $1; sub(/-[0-9]+$/, "", name); used[name] += $2 - before[FNR] }
     END { printf "-- %s threads (%% of a core):", n; for (t in used) printf " %s %.1f", t, 100 * used[t] / hz / dt; printf "\n" }' \
     "$OUT/threads0_$name.txt" "$OUT/threads1_$name.txt"
-  echo "$k0 $k1" | awk -v n="$name" -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" -v hz="$clock_ticks" \
+  echo "$k0 $k1" | awk -v n="$name" -v run="$run" -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" -v hz="$clock_ticks" \
     -v rss="$rss" -v f0="$f0" -v f1="$f1" '{
       frames = $9 - $1; dt = t1 - t0; f = frames > 0 ? frames : 1
       sleeps = $12 - $4 > 0 ? $12 - $4 : 1
-      printf "-- %s: %d frames presented in %.1f s, %d periods missed, %d run at once, pacer oversleep %.3f ms a sleep\n",
-        n, frames, dt, $10 - $2, $11 - $3, ($14 - $6) / sleeps / 1e6
-      printf "steady %s %.2f %.1f %.2f %.2f\n", n, 100 * (c1 - c0) / hz / dt, rss / 1024, frames / dt, (f1 - f0) / f
-    }' | tee -a "$OUT/steady.txt"
+      printf "-- %s, run %d: %d frames presented in %.1f s, %d periods missed, %d run at once, pacer oversleep %.3f ms a sleep\n",
+        n, run, frames, dt, $10 - $2, $11 - $3, ($14 - $6) / sleeps / 1e6
+      printf "run %s %d %.2f %.1f %.2f %.2f\n", n, run, 100 * (c1 - c0) / hz / dt, rss / 1024, frames / dt, (f1 - f0) / f
+    }' | tee -a "$OUT/steady_runs.txt"
 }
+: > "$OUT/steady_runs.txt"
+: > "$OUT/steady.txt"
+if wanted steady; then
 section_start
-steady quillet_playing "$PWD/$BUILD/quillet" "" play
-steady sdl_playing "$PWD/$BENCH/quillet_bench_render" "QUILLET_BENCH_LOOP=playing"
-steady quillet_title "$PWD/$BUILD/quillet" ""
-steady sdl_title "$PWD/$BENCH/quillet_bench_render" "QUILLET_BENCH_LOOP=title"
+# Game and peer alternate, run by run, so that both see the same machine.
+for run in $(seq "$STEADY_REPEATS"); do
+  steady quillet_playing "$PWD/$BUILD/quillet" "" play "$run"
+  steady sdl_playing "$PWD/$BENCH/quillet_bench_render" "QUILLET_BENCH_LOOP=start" "" "$run"
+  steady renderer_playing "$PWD/$BENCH/quillet_bench_render" "QUILLET_BENCH_LOOP=start QUILLET_BENCH_LOOP_SIDE=quillet" "" "$run"
+  steady quillet_title "$PWD/$BUILD/quillet" "" "" "$run"
+  steady sdl_title "$PWD/$BENCH/quillet_bench_render" "QUILLET_BENCH_LOOP=title" "" "$run"
+done
 steady floor "$PWD/$BENCH/quillet_bench_floor_window" "QUILLET_FLOOR_LOOP=1"
 section_end steady
+# Per measurement: the median of each figure over its runs, and the range of
+# the CPU share ("steady NAME share rss fps faults min max"); per pair of
+# alternated runs, the game's share over the peer's ("pair SCENE RUN ratio").
+awk '$1 == "run" {
+    n = ++count[$2]; share[$2, n] = $4; rss[$2, n] = $5; fps[$2, n] = $6; faults[$2, n] = $7
+    by_run[$2, $3] = $4
+  }
+  function median(a, name, k,    i, j, t, v) {
+    for (i = 1; i <= k; ++i) v[i] = a[name, i]
+    for (i = 2; i <= k; ++i) for (j = i; j > 1 && v[j] < v[j - 1]; --j) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+    return k % 2 ? v[(k + 1) / 2] : (v[k / 2] + v[k / 2 + 1]) / 2
+  }
+  END {
+    for (name in count) {
+      k = count[name]; lo = hi = share[name, 1]
+      for (i = 2; i <= k; ++i) { if (share[name, i] < lo) lo = share[name, i]; if (share[name, i] > hi) hi = share[name, i] }
+      printf "steady %s %.2f %.1f %.2f %.2f %.2f %.2f %d\n", name, median(share, name, k), median(rss, name, k),
+             median(fps, name, k), median(faults, name, k), lo, hi, k
+    }
+    for (key in by_run) {
+      split(key, part, SUBSEP)
+      if (part[1] !~ /^quillet_/) continue
+      scene = substr(part[1], 9)
+      if ((("sdl_" scene) SUBSEP part[2]) in by_run && by_run["sdl_" scene, part[2]] > 0)
+        printf "pair %s %d %.3f\n", scene, part[2], by_run[key] / by_run["sdl_" scene, part[2]]
+    }
+  }' "$OUT/steady_runs.txt" | sort | tee "$OUT/steady.txt"
+fi
 
 # Rendering on llvmpipe is the noisiest: take the median of five runs.
 for b in render simulation audio; do
+  : > "$OUT/$b.csv"
+  wanted "$b" || continue
   echo "== $b"
   section_start
   extra=()
@@ -176,7 +234,7 @@ done
 # the frames of each side and scene begin and end, so that the set-up (shader
 # compilation, image decoding) is never counted.
 : > "$OUT/callgrind.txt"
-if [ "${BENCH_CALLGRIND:-1}" = 1 ] && command -v valgrind >/dev/null; then
+if wanted render && [ "${BENCH_CALLGRIND:-1}" = 1 ] && command -v valgrind >/dev/null; then
   echo "== render, instructions per frame (callgrind, $CALLGRIND_FRAMES frames of each)"
   mkdir -p "$OUT/callgrind"
   QUILLET_BENCH_COUNT=$CALLGRIND_FRAMES valgrind --tool=callgrind \
@@ -187,8 +245,10 @@ if [ "${BENCH_CALLGRIND:-1}" = 1 ] && command -v valgrind >/dev/null; then
     sed -n 's/^totals: //p' "$dump" | awk -v w="$what" -v n="$CALLGRIND_FRAMES" '{ printf "callgrind %s %.0f\n", w, $1 / n }'
   done | tee "$OUT/callgrind.txt"
 fi
-echo "== render, where the title frame's time goes (main thread, wall clock)"
-QUILLET_BENCH_CALLS=200 QUILLET_BENCH_SCENE=title "$BENCH/quillet_bench_render" | sed -n '/^call /,$p'
+if wanted render; then
+  echo "== render, where the title frame's time goes (main thread, wall clock)"
+  QUILLET_BENCH_CALLS=200 QUILLET_BENCH_SCENE=title "$BENCH/quillet_bench_render" | sed -n '/^call /,$p'
+fi
 echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 echo
@@ -208,7 +268,10 @@ awk -v cores="$CORES" -v limit="$MAX_LOAD_PER_CORE" '
     if (worst / cores > limit) invalid[$2] = 1
   }
   $1 == "startup" { wall[$2] = $3; scpu[$2] = $6 }
-  $1 == "steady"  { share[$2] = $3; rss[$2] = $4; fps[$2] = $5; faults[$2] = $6 }
+  $1 == "steady"  { share[$2] = $3; rss[$2] = $4; fps[$2] = $5; faults[$2] = $6; low[$2] = $7; high[$2] = $8; runs[$2] = $9 }
+  $1 == "pair"    { pairs[$2] = pairs[$2] (pairs[$2] == "" ? "" : " ") $4
+                    if (!($2 in pair_low) || $4 < pair_low[$2]) pair_low[$2] = $4
+                    if (!($2 in pair_high) || $4 > pair_high[$2]) pair_high[$2] = $4 }
   $1 == "callgrind" { instructions[$2] = $3 }
   $1 == "bench"   { real[$2] = $3; cpu[$2] = $4; c1[$2] = $5; c2[$2] = $6; c3[$2] = $7; c4[$2] = $8; c5[$2] = $9 }
   # Counters come in alphabetical order. Render: capsules, gl_draws,
@@ -217,6 +280,10 @@ awk -v cores="$CORES" -v limit="$MAX_LOAD_PER_CORE" '
   # A row of a timed section measured above the limit says so in place of
   # its figures; counts (section "") hold whatever the load.
   function row(section, what, ours, theirs, peer, fmt) {
+    if (section != "" && !(section in load)) {
+      printf "| %-54s | %12s | %-35s | %8s |\n", what, "not run", "", "-"
+      return
+    }
     if (section != "" && invalid[section]) {
       printf "| %-54s | %12s | %-35s | %8s |\n", what, "not valid",
              sprintf("load %.2f on %d cores", load[section], cores), "-"
@@ -228,9 +295,19 @@ awk -v cores="$CORES" -v limit="$MAX_LOAD_PER_CORE" '
   # frames a second; otherwise a row says they did not.
   function same_pace(scene,    ours, theirs) {
     ours = fps["quillet_" scene]; theirs = fps["sdl_" scene]
-    if (invalid["steady"] || (ours > 0.95 * theirs && ours < 1.05 * theirs)) return
+    if (!("steady" in load) || invalid["steady"] || (ours > 0.95 * theirs && ours < 1.05 * theirs)) return
     printf "| %-54s | %12.1f | %12.1f %-22s | %8.3g |\n", "Steady " scene ": NOT the same frames per second", ours, theirs,
            "(SDL_Renderer, paced)", theirs ? ours / theirs : 0
+  }
+  # The range of a steady share over its runs, and of the ratios of the
+  # alternated pairs: a row whose range crosses 1.0 has not settled.
+  function spread(scene,    ours, theirs) {
+    if (!("steady" in load) || invalid["steady"]) return
+    ours = "quillet_" scene; theirs = "sdl_" scene
+    printf "| %-54s | %12s | %12s %-22s | %8s |\n",
+           sprintf("Steady %s, CPU share over %d runs, low to high (%%)", scene, runs[ours]),
+           sprintf("%.1f to %.1f", low[ours], high[ours]), sprintf("%.1f to %.1f", low[theirs], high[theirs]),
+           "(SDL_Renderer, paced)", sprintf("%.2f to %.2f", pair_low[scene], pair_high[scene])
   }
   END {
     printf "| %-54s | %12s | %-35s | %8s |\n", "Measure", "Quillet", "Floor or peer", "Ratio"
@@ -238,10 +315,16 @@ awk -v cores="$CORES" -v limit="$MAX_LOAD_PER_CORE" '
            "-------------------------------------", "----------"
     row("startup", "Start-up to first frame, wall, median (ms)", wall["quillet"], wall["floor"], "(floor program)", "%12.1f")
     row("startup", "Start-up to first frame, CPU, median (ms)", scpu["quillet"], scpu["floor"], "(floor program)", "%12.1f")
-    row("steady", "Steady playing, CPU share of one core (%)", share["quillet_playing"], share["sdl_playing"],
+    row("steady", "Steady playing, CPU share of one core, median (%)", share["quillet_playing"], share["sdl_playing"],
         "(SDL_Renderer, paced)", "%12.2f")
-    row("steady", "Steady title screen, CPU share of one core (%)", share["quillet_title"], share["sdl_title"],
+    spread("playing")
+    row("steady", "Steady playing, our renderer alone on that frame, median (%)", share["renderer_playing"],
+        share["sdl_playing"], "(SDL_Renderer, paced)", "%12.2f")
+    row("steady", "Steady playing, the game beside its renderer alone (%)", share["quillet_playing"],
+        share["renderer_playing"], "(our renderer, same frame)", "%12.2f")
+    row("steady", "Steady title screen, CPU share of one core, median (%)", share["quillet_title"], share["sdl_title"],
         "(SDL_Renderer, paced)", "%12.2f")
+    spread("title")
     row("steady", "Steady title screen beside playing, CPU share (%)", share["quillet_title"], share["quillet_playing"],
         "(Quillet playing)", "%12.2f")
     row("steady", "Steady playing, peak resident memory (MiB)", rss["quillet_playing"], rss["floor"],
@@ -251,26 +334,43 @@ awk -v cores="$CORES" -v limit="$MAX_LOAD_PER_CORE" '
     same_pace("playing"); same_pace("title")
     row("steady", "Steady title screen, frames presented per second", fps["quillet_title"], fps["sdl_title"],
         "(SDL_Renderer, paced)", "%12.1f")
-    row("", "Steady title screen, page faults per frame", faults["quillet_title"], faults["sdl_title"],
-        "(SDL_Renderer, paced)", "%12.2f")
-    row("", "Steady playing, page faults per frame", faults["quillet_playing"], faults["sdl_playing"],
-        "(SDL_Renderer, paced)", "%12.2f")
+    if ("steady" in load) {
+      row("", "Steady title screen, page faults per frame", faults["quillet_title"], faults["sdl_title"],
+          "(SDL_Renderer, paced)", "%12.2f")
+      row("", "Steady playing, page faults per frame", faults["quillet_playing"], faults["sdl_playing"],
+          "(SDL_Renderer, paced)", "%12.2f")
+    }
     q = "BM_QuilletDrawFrame/0"; s = "BM_SdlRendererDrawFrame/0"
     row("render", "Render playing frame, all threads CPU (us)", cpu[q], cpu[s], "(SDL_Renderer opengl)", "%12.1f")
     row("render", "Render playing frame, wall (us)", real[q], real[s], "(SDL_Renderer opengl)", "%12.1f")
     if ("quillet_playing" in instructions)
       row("", "Render playing frame, instructions (millions)", instructions["quillet_playing"] / 1e6,
           instructions["sdl_playing"] / 1e6, "(SDL_Renderer opengl)", "%12.2f")
-    printf "| %-54s | %12.1f | %12s %-22s | %8s |\n", \
-      sprintf("Quads per batch draw (%d quads, %d GL draws)", c4[q], c2[q]), c5[q], "-", "(not counted)", "-"
-    row("", "Batch draws vs. runs of one texture in the frame", c2[q] - c1[q], c3[q], "(fewest possible)", "%12d")
+    if (q in cpu) {
+      printf "| %-54s | %12.1f | %12s %-22s | %8s |\n", \
+        sprintf("Quads per batch draw (%d quads, %d GL draws)", c4[q], c2[q]), c5[q], "-", "(not counted)", "-"
+      row("", "Batch draws vs. runs of one texture in the frame", c2[q] - c1[q], c3[q], "(fewest possible)", "%12d")
+    }
     t = "BM_QuilletDrawFrame/1"; st = "BM_SdlRendererDrawFrame/1"
     row("render", sprintf("Render title frame (%d capsules), all threads CPU (us)", c1[t]), cpu[t], cpu[st],
         "(SDL_Renderer opengl)", "%12.1f")
     row("render", "Render title frame, wall (us)", real[t], real[st], "(SDL_Renderer opengl)", "%12.1f")
+    if ("quillet_start" in instructions)
+      row("", "Render first frame of play, instructions (millions)", instructions["quillet_start"] / 1e6,
+          instructions["sdl_start"] / 1e6, "(SDL_Renderer opengl)", "%12.2f")
     if ("quillet_title" in instructions)
       row("", "Render title frame, instructions (millions)", instructions["quillet_title"] / 1e6,
           instructions["sdl_title"] / 1e6, "(SDL_Renderer opengl)", "%12.2f")
+    # What the title adds to a world frame: its picture and its two texts,
+    # each the count of the title frame less that of the frame drawn without it.
+    if ("quillet_title_without_picture" in instructions) {
+      row("", "Title frame, its picture alone, instructions (millions)",
+          (instructions["quillet_title"] - instructions["quillet_title_without_picture"]) / 1e6,
+          instructions["quillet_playing"] / 1e6, "(a whole playing frame)", "%12.2f")
+      row("", "Title frame, its two texts alone, instructions (millions)",
+          (instructions["quillet_title"] - instructions["quillet_title_without_text"]) / 1e6,
+          instructions["quillet_playing"] / 1e6, "(a whole playing frame)", "%12.2f")
+    }
     w = "BM_WholeFrameAtStart"
     row("simulation", sprintf("Whole frame at start, %d commands (us)", c1[w]), cpu[w], 16666.7, "(60 Hz frame)", "%12.1f")
     # Linear growth shows as a flat cost per entity.
@@ -314,6 +414,8 @@ busy=${verdict#*$'\t'}
 echo "Load average (one minute) before and after each section, on $CORES cores: $loads."
 if [ -n "$busy" ]; then
   echo "NOT VALID above $MAX_LOAD_PER_CORE per core: $busy. bench/RESULTS.md is left as it was; run again on a quiet machine."
+elif [ -n "$BENCH_ONLY" ]; then
+  echo "Only \"$BENCH_ONLY\" was run: bench/RESULTS.md is left as it was."
 elif [ "${BENCH_WRITE_RESULTS:-1}" = 1 ]; then
   # The table and the line that dates it, between the markers of RESULTS.md.
   awk -v when="$MEASURED_AT" -v machine="$MACHINE" -v loads="$loads" -v table="$OUT/table.md" '
@@ -330,4 +432,4 @@ elif [ "${BENCH_WRITE_RESULTS:-1}" = 1 ]; then
 fi
 
 # The browser build beside the desktop (its own script).
-scripts/bench_web.sh
+if wanted web; then scripts/bench_web.sh; fi

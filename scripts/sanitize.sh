@@ -13,7 +13,12 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 jobs=${JOBS:-$(nproc)}
 
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1"
+# intercept_tls_get_addr=0: the runtime tells glibc's dynamic TLS blocks by a
+# guess at their header that misfires on this glibc, and LeakSanitizer then
+# scans a bogus range and crashes at exit ("Tracer caught signal 11", DTLS at
+# 0xeff); the layout of a start-up with a second thread (the files read while
+# the driver loads) made it common. Leaks are still found in every heap block.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp:halt_on_error=1:second_deadlock_stack=1"
@@ -35,20 +40,22 @@ if ! scripts/with_display.sh ctest --test-dir build-asan --output-on-failure -j 
     scripts/with_display.sh ctest --test-dir build-asan --output-on-failure -j "$jobs" --rerun-failed
 fi
 
-echo "== ThreadSanitizer: audio and reload tests (build-tsan)"
+echo "== ThreadSanitizer: audio, reload and read-ahead tests (build-tsan)"
 cmake -S . -B build-tsan -DQUILLET_TSAN=ON >/dev/null
 targets=()
 known=$(cmake --build build-tsan --target help)
-for t in audio_tests platform_tests game_draw_tests; do
+for t in audio_tests platform_tests game_draw_tests sdl_platform_tests; do
   if grep -q "^\.\.\. $t\$" <<<"$known"; then targets+=("$t"); fi
 done
 cmake --build build-tsan -j "$jobs" --target "${targets[@]}"
-# All of the audio tests; of the others, only those that reload assets.
+# All of the audio tests; of the others, only those that reload assets, and
+# the start-up files read on a worker.
 status=0
 for t in "${targets[@]}"; do
   exe=build-tsan/tests/$t
   filter='*'
   [ "$t" = audio_tests ] || filter='*Reload*:*reload*'
+  [ "$t" = sdl_platform_tests ] && filter='AssetReadAhead*'
   if [ "$t" != audio_tests ] && ! "$exe" --gtest_list_tests --gtest_filter="$filter" | grep -q '^  '; then
     continue
   fi

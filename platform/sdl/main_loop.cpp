@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "audio/mixer.h"
+#include "platform/asset_services.h"
 #include "platform/clock.h"
 #include "platform/fullscreen_toggle.h"
 #include "platform/sdl/frame_pacing.h"
@@ -39,6 +40,7 @@ struct Platform {
 };
 
 Platform platform;
+const AssetFileList* files_to_read_ahead = nullptr;
 // Beside the record, not in it: it holds a thread and buffers, which the
 // record's memset would break.
 WorldKeeper keeper;
@@ -90,6 +92,14 @@ bool open_window(StartUpFailure* failure) {
         static char reason[256];
         *failure = {"no display", no_display_reason(reason, sizeof reason)};
         return false;
+    }
+    // The window and its GL context (loading the driver) take most of
+    // start-up: time for the files on another core. Not before SDL_Init:
+    // a second thread makes every stdio call lock, and Xlib reads its
+    // compose table there one getc at a time.
+    if (files_to_read_ahead) {
+        start_asset_read_ahead(files_to_read_ahead);
+        serve_read_ahead_assets(AssetsReadAhead{take_read_ahead_image, take_read_ahead_sound});
     }
 
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
@@ -157,8 +167,10 @@ void handle_event(Platform* p, const SDL_Event* event) {
 
 }  // namespace
 
-int run_platform(GameFrameFunction* game_frame, const WorldSaving* saving) {
+int run_platform(GameFrameFunction* game_frame, const WorldSaving* saving,
+                 const AssetFileList* start_up_files) {
     Platform* p = &platform;
+    files_to_read_ahead = start_up_files;
     memset(p, 0, sizeof *p);
     if (!start_up(&p->core, &SDL_START_UP)) return 1;
     PlatformCore* core = &p->core;

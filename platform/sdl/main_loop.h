@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "platform/game_platform.h"
+#include "platform/sdl/asset_read_ahead.h"
 #include "platform/sdl/world_keeping.h"
 
 // game_update_and_render's shape.
@@ -29,4 +30,7 @@ typedef bool GameFrameFunction(GameMemory* memory, uint64_t memory_size, double 
 // (world_keeping.h); the development program and the tests with stand-in
 // games pass none. A failed start-up (SDL, window, context or either block)
 // prints one line naming what failed and why to standard error and returns 1.
-int run_platform(GameFrameFunction* game_frame, const WorldSaving* saving = nullptr);
+// With start_up_files, those files are read on a worker from just after
+// SDL_Init (asset_read_ahead.h) and handed to the game's first loads.
+int run_platform(GameFrameFunction* game_frame, const WorldSaving* saving = nullptr,
+                 const AssetFileList* start_up_files = nullptr);

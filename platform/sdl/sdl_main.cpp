@@ -8,6 +8,7 @@
 // status.
 #include <SDL.h>
 
+#include "game/draw/asset_setup.h"
 #include "game/saved_world.h"
 #include "platform/game_platform.h"
 #include "platform/sdl/allocator_settings.h"
@@ -18,7 +19,9 @@ extern "C" int SDL_main(int argc, char* argv[]) {
     (void)argv;
     apply_allocator_settings();
     const WorldSaving saving{game_save_world, game_load_world};
-    return run_platform(game_update_and_render, &saving);
+    const AssetFileList start_up_files{ASSET_IMAGE_PATHS, ASSET_IMAGE_COUNT, ASSET_SOUND_PATHS,
+                                       ASSET_SOUND_COUNT};
+    return run_platform(game_update_and_render, &saving, &start_up_files);
 }
 
 #if !defined(SDL_MAIN_NEEDED) && !defined(SDL_MAIN_AVAILABLE)

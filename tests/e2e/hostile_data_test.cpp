@@ -151,6 +151,39 @@ TEST_F(HostileData, ATwoGibSparseSoundIsRefusedWithoutBeingRead) {
     EXPECT_NE(session.stderr_text().find("Failed to load audio: 'data/jump.wav'\n"), std::string::npos);
 }
 
+// The start-up files are read while the window opens, yet a damaged one is
+// reported where the game's load of it is: after the audio device's line of
+// step 9, images before sounds, each once, in the loaders' own words.
+TEST_F(HostileData, ADamagedFileReadEarlyIsReportedWhereTheGameLoadsIt) {
+    replace("tile_01.png", "head -c -15 '" QUILLET_SOURCE_DIR "/data/tile_01.png' > \"$f\"");
+    replace("jump.wav", "{ printf RIFX; tail -c +5 '" QUILLET_SOURCE_DIR "/data/jump.wav'; } > \"$f\"");
+    const std::string no_device = session.scratch + "/no_such_folder/stream.raw";
+    ASSERT_TRUE(
+        session.start(executable, game_dir, {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", no_device}}))
+        << "no window: " << session.stderr_text();
+    session.tap("Escape");
+    ASSERT_EQ(session.wait_exit(20.0), 0);
+
+    const std::string err = session.stderr_text();
+    const std::string image = "Failed to load image: 'data/tile_01.png'\n   reason: file cut short\n";
+    const std::string sound = "Failed to load audio: 'data/jump.wav'\n";
+    size_t device_at = err.find("Failed to open audio: ");
+    size_t image_at = err.find(image);
+    size_t sound_at = err.find(sound);
+    ASSERT_NE(device_at, std::string::npos) << err;
+    ASSERT_NE(image_at, std::string::npos) << err;
+    ASSERT_NE(sound_at, std::string::npos) << err;
+    EXPECT_LT(device_at, image_at) << err;
+    EXPECT_LT(image_at, sound_at) << err;
+    EXPECT_EQ(err.find("Failed to load image", image_at + 1), std::string::npos) << err;
+    EXPECT_EQ(err.find("Failed to load audio", sound_at + 1), std::string::npos) << err;
+    const std::string out = session.stdout_text();
+    size_t header_at = out.find("Invalid chunk descriptor 'RIFX' where 'RIFF' was expected!\n\n");
+    EXPECT_NE(header_at, std::string::npos) << out;
+    EXPECT_EQ(out.find("ERR:", header_at + 1), std::string::npos) << out;
+    EXPECT_EQ(out.rfind("i64 :8\n", header_at), out.find("i64 :8\n")) << out;
+}
+
 // F3 and F5 held on the title act once each: no level is generated, and no
 // set of pictures loaded, on every frame.
 TEST_F(HostileData, F3AndF5HeldOnTheTitleLeaveMemoryFlatAndTheGameRunning) {
