@@ -201,7 +201,7 @@ const cases = {
   // display: three frames in four run no step, so most taps are seen by one
   // that runs none.
   tap_fast_frames: except({
-    webkit: "not yet understood there: in 2 of 9 runs a tap's jump was not where the read-back frames looked (once no jump in the frames after a tap, once movement in the still frames after one); the tap case runs in WebKit",
+    webkit: "not yet understood there: now and then a tap's jump ends with the picture settled some 73 pixels of the column from where it stood (the player comes down elsewhere), and a later still or jump check fails (2 of 9 runs); the tap case runs in WebKit",
   }, async (browser, server) => {
     const page = await openGame(browser, server, CLOCK_240_HZ);
     const dt = await page.evaluate("Module.quilletFrame.dt");
