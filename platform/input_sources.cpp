@@ -35,16 +35,23 @@ bool pad_holds(const PadSources* pad, int index) {
     return index == GameButton_Escape && pad->buttons[PadButton_Back] && pad->buttons[PadButton_Start];
 }
 
+// Longer than a fixed step (1/60 s), with room for the game's float
+// accumulator: wherever steps run, frames after a press's first adding up
+// to this have run one, so only where none runs does the wait end by time.
+const double PRESS_WAIT_SECONDS = 1.5 / 60.0;
+
 // The keyboard's rule, applied to the combined state, except that a release
-// waits while no frame has seen its press.
+// waits while the game has not used its press.
 void fold(InputSources* sources, GameInput* input, int index) {
     if (index < 0 || index >= GAME_BUTTON_COUNT) return;
     bool down = sources_hold(sources, index);
     ButtonState* button = game_button(input, index);
     if (button->ended_down == down) return;
     if (down) {
-        sources->unseen_press[index] = true;
-    } else if (sources->unseen_press[index]) {
+        sources->unused_press[index] = true;
+        sources->press_seen[index] = false;
+        sources->press_wait[index] = 0.0;
+    } else if (sources->unused_press[index]) {
         return;
     }
     button->ended_down = down;
@@ -131,10 +138,18 @@ void release_touch_controls(InputSources* sources, GameInput* input) {
     for (int c = 0; c < TouchControl_Count; ++c) set_touch_control(sources, input, c, false);
 }
 
-void input_frame_ran(InputSources* sources, GameInput* input) {
+void input_frame_ran(InputSources* sources, GameInput* input, double dt) {
     for (int index = 0; index < GAME_BUTTON_COUNT; ++index) {
-        if (!sources->unseen_press[index]) continue;
-        sources->unseen_press[index] = false;
+        if (!sources->unused_press[index]) continue;
+        // The first frame's time is not counted: on the title it is the one
+        // that starts play, and the next one's step is what uses the press.
+        if (sources->press_seen[index] && dt > 0.0) sources->press_wait[index] += dt;
+        sources->press_seen[index] = true;
+        // The press raised the count; only taking it in sets it back to 0
+        // (a fixed step, a debug key, the platform's F11).
+        bool used = game_button(input, index)->half_transitions == 0;
+        if (!used && !(sources->press_wait[index] >= PRESS_WAIT_SECONDS)) continue;
+        sources->unused_press[index] = false;
         fold(sources, input, index);
     }
 }

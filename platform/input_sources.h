@@ -12,11 +12,16 @@
 // Up, Down, Jump on z, Anchor on x, Reel on s): the page decides which
 // controls the fingers hold, this only folds them in beside keys and pads.
 //
-// No press is lost: when a button goes down and back up before any frame
-// has seen it down (a quick tap between two slow frames), its release is held
-// back until input_frame_ran says one frame has run with the button down.
-// The game's rules see an ordinary press; a press between two frames that
-// see nothing of it is what the keyboard rule alone would lose.
+// No press is lost: a release waits until the game has used the press. The
+// game takes a press in by clearing its count, at the end of each fixed step
+// or when a debug key (or the platform's F11) acts on it. A frame shorter
+// than a step may run no step, so the frame that sees a quick tap may leave
+// it to a later one (a 120 or 144 Hz display, animation frames that bunch
+// up). input_frame_ran, after each frame, lets a held-back release through
+// once the button's count is found at zero, or, where no step runs to clear
+// it (the title, the death screen), once the frames after the first that saw
+// the press have run a step and a half. The game's rules see an ordinary
+// press, held until it was used.
 //
 // Pads (gamepad columns of the README's controls table):
 //   D-pad and left stick  -> Left, Right, Up, Down
@@ -107,8 +112,12 @@ struct InputSources {
     bool keys[GAME_BUTTON_COUNT];
     PadSources pads[PAD_SLOT_COUNT];
     bool touch[TouchControl_Count];
-    // Down since the last frame ran: a release now waits for that frame.
-    bool unseen_press[GAME_BUTTON_COUNT];
+    // Down, and not yet used by the game: a release now waits.
+    bool unused_press[GAME_BUTTON_COUNT];
+    // Whether a frame has seen that press, and the seconds of the frames
+    // after the first that did.
+    bool press_seen[GAME_BUTTON_COUNT];
+    double press_wait[GAME_BUTTON_COUNT];
 };
 
 // One pad as a poller reads it in one go (the browser, or a pad just opened).
@@ -137,6 +146,7 @@ void release_pad(InputSources* sources, GameInput* input, int slot);
 void set_touch_control(InputSources* sources, GameInput* input, int control, bool down);
 // Every touch control let go at once (a cancelled touch, a lost focus).
 void release_touch_controls(InputSources* sources, GameInput* input);
-// After each call of the game's frame: every press has now been seen, and a
-// release held back for it comes through.
-void input_frame_ran(InputSources* sources, GameInput* input);
+// After each call of the game's frame, with the dt it was given: a release
+// held back for a press the game has now used, or has had its time for,
+// comes through.
+void input_frame_ran(InputSources* sources, GameInput* input, double dt);

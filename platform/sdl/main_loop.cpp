@@ -192,7 +192,7 @@ int run_platform(GameFrameFunction* game_frame, const WorldSaving* saving,
         core->previous_time = now;
 
         if (!game_frame(core->game_memory, GAME_MEMORY_SIZE, dt, &core->input, &core->services)) break;
-        input_frame_ran(&core->sources, &core->input);
+        input_frame_ran(&core->sources, &core->input, dt);
         if (saving) keep_world(&keeper, now);
         // A swap that presents hands the frame to the driver and retires it;
         // the offscreen driver's presents nothing and does neither, so

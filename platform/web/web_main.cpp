@@ -305,7 +305,7 @@ EM_BOOL run_frame(double, void* data) {
     int exit_status = -1;
     GameInput held_back = {};
     bool going_on = run_game_frame(p, dt, answered ? &core->input : &held_back, &exit_status);
-    if (answered) input_frame_ran(&core->sources, &core->input);
+    if (answered) input_frame_ran(&core->sources, &core->input, dt);
     report_frame_gl_errors();
     if (!going_on) {
         char reason[32] = "";

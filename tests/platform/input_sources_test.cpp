@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/idle_frames.h"
+
 namespace {
 
 const int LEFT = GameButton_Left, RIGHT = GameButton_Right, UP = GameButton_Up, DOWN = GameButton_Down,
@@ -17,8 +19,15 @@ struct Inputs {
     InputSources sources = {};
     GameInput input = {};
     ButtonState& operator[](int button) { return *game_button(&input, button); }
-    // The platform's call after the game's frame.
-    void frame() { input_frame_ran(&sources, &input); }
+    // The platform's call after a frame of the game's that used no press.
+    void frame(double dt = 1.0 / 60.0) { input_frame_ran(&sources, &input, dt); }
+    // After a frame whose fixed step used every press.
+    void step_frame() {
+        for (int i = 0; i < GAME_BUTTON_COUNT; ++i) game_button(&input, i)->half_transitions = 0;
+        frame();
+    }
+    // Enough frames that a release held back for any press has come through.
+    void idle() { run_idle_frames(&sources, &input); }
 };
 
 void expect_button(Inputs& in, int button, bool down, int32_t count) {
@@ -61,7 +70,7 @@ TEST(InputSources, EachPadButtonDrivesItsGameButtonAndBackOrStartAloneNothing) {
         Inputs in;
         set_pad_button(&in.sources, &in.input, 3, c.pad, true);
         EXPECT_EQ(moved(in), c.button < 0 ? "" : std::to_string(c.button) + " 1/1; ");
-        in.frame();
+        in.idle();
         set_pad_button(&in.sources, &in.input, 3, c.pad, false);
         EXPECT_EQ(moved(in), c.button < 0 ? "" : std::to_string(c.button) + " 0/2; ");
     }
@@ -73,7 +82,7 @@ TEST(InputSources, TwoHeldSourcesMakeOnePressAndOneRelease) {
     set_key_source(&in.sources, &in.input, Z, true);
     set_pad_button(&in.sources, &in.input, 0, PadButton_South, true);
     expect_button(in, Z, true, 1);
-    in.frame();
+    in.idle();
     set_key_source(&in.sources, &in.input, Z, false);
     expect_button(in, Z, true, 1);
     set_pad_button(&in.sources, &in.input, 0, PadButton_South, false);
@@ -89,7 +98,7 @@ TEST(InputSources, TwoHeldSourcesMakeOnePressAndOneRelease) {
     set_pad_button(&in.sources, &in.input, 0, PadButton_DpadRight, true);
     set_pad_axis(&in.sources, &in.input, 0, PadAxis_LeftX, 1.0f);
     set_key_source(&in.sources, &in.input, RIGHT, true);
-    in.frame();
+    in.idle();
     set_pad_button(&in.sources, &in.input, 0, PadButton_DpadRight, false);
     set_pad_axis(&in.sources, &in.input, 0, PadAxis_LeftX, 0.0f);
     expect_button(in, RIGHT, true, 1);
@@ -101,7 +110,7 @@ TEST(InputSources, SeveralPadsDriveOnePlayer) {
     Inputs in;
     set_pad_button(&in.sources, &in.input, 0, PadButton_South, true);
     set_pad_button(&in.sources, &in.input, 7, PadButton_South, true);
-    in.frame();
+    in.idle();
     set_pad_button(&in.sources, &in.input, 0, PadButton_South, false);
     expect_button(in, Z, true, 1);
     set_pad_button(&in.sources, &in.input, 7, PadButton_South, false);
@@ -133,7 +142,7 @@ TEST(InputSources, StickHoldsFromHalfTravelAndLetsGoBelowAThird) {
     for (const Step& s : steps) {
         SCOPED_TRACE(s.x);
         set_pad_axis(&in.sources, &in.input, 2, PadAxis_LeftX, s.x);
-        in.frame();
+        in.idle();
         left_count += s.left != left, right_count += s.right != right;
         left = s.left, right = s.right;
         expect_button(in, LEFT, s.left, left_count);
@@ -146,7 +155,7 @@ TEST(InputSources, TheVerticalAxisIsUpNegativeAndDiagonalsHoldBothDirections) {
     Inputs in;
     set_pad_axis(&in.sources, &in.input, 0, PadAxis_LeftY, -0.6f);
     EXPECT_EQ(moved(in), "2 1/1; ");
-    in.frame();
+    in.idle();
     set_pad_axis(&in.sources, &in.input, 0, PadAxis_LeftY, 0.0f);
     set_pad_axis(&in.sources, &in.input, 0, PadAxis_LeftY, 0.6f);
     EXPECT_EQ(moved(in), "2 0/2; 3 1/1; ");
@@ -169,7 +178,7 @@ TEST(InputSources, BackAndStartHeldTogetherOnOnePadAreEscape) {
     EXPECT_EQ(moved(in), "");
     set_pad_button(&in.sources, &in.input, 0, PadButton_Start, true);
     expect_button(in, ESCAPE, true, 1);
-    in.frame();
+    in.idle();
     // Letting go of either ends the chord; holding the other and pressing
     // again is a fresh Escape.
     set_pad_button(&in.sources, &in.input, 0, PadButton_Back, false);
@@ -198,7 +207,7 @@ TEST(InputSources, ReleasingAPadLetsGoOfAllItHeldButNotOfOtherSources) {
     set_pad_axis(&in.sources, &in.input, 1, PadAxis_LeftY, 1.0f);
     set_pad_button(&in.sources, &in.input, 2, PadButton_North, true);
     set_key_source(&in.sources, &in.input, X, true);
-    in.frame();
+    in.idle();
     release_pad(&in.sources, &in.input, 1);
     EXPECT_EQ(moved(in), "1 0/2; 3 0/2; 4 0/2; 5 1/1; 6 1/1; 8 0/2; ");
     // The slot is empty again: the stick must pass half travel anew.
@@ -214,7 +223,7 @@ TEST(InputSources, AReadingAppliesEveryButtonAndAxisAndAnUnchangedOneNothing) {
     reading.axes[PadAxis_LeftX] = -0.8f;
     apply_pad_reading(&in.sources, &in.input, 5, &reading);
     EXPECT_EQ(moved(in), "0 1/1; 3 1/1; 4 1/1; ");
-    in.frame();
+    in.idle();
     apply_pad_reading(&in.sources, &in.input, 5, &reading);
     EXPECT_EQ(moved(in), "0 1/1; 3 1/1; 4 1/1; ");
     // Back towards the middle but above a third: still left.
@@ -227,8 +236,7 @@ TEST(InputSources, AReadingAppliesEveryButtonAndAxisAndAnUnchangedOneNothing) {
 TEST(InputSources, CountsGrowFromWhereverTheGameLeftThem) {
     Inputs in;
     set_pad_button(&in.sources, &in.input, 0, PadButton_South, true);
-    in.frame();
-    in[Z].half_transitions = 0;  // as the game does after a step
+    in.step_frame();
     set_key_source(&in.sources, &in.input, Z, true);
     expect_button(in, Z, true, 0);
     set_pad_button(&in.sources, &in.input, 0, PadButton_South, false);
@@ -236,68 +244,142 @@ TEST(InputSources, CountsGrowFromWhereverTheGameLeftThem) {
     expect_button(in, Z, false, 1);
 }
 
-// A tap whose press and release both fall between two frames: the frame
-// must see it down, by key or by pad, and the release follows after it.
-TEST(InputSources, AReleaseBeforeAnyFrameSawThePressWaitsForOneFrame) {
+// A release waits for the game to use the press, by key, pad, stick or
+// touch alike: a frame that ran no step has not used it, whether the
+// release came before that frame or after it.
+TEST(InputSources, AReleaseWaitsUntilAStepHasUsedThePress) {
     struct Source {
         const char* name;
+        int button;
         void (*set)(Inputs& in, bool down);
     };
     const Source sources[] = {
-        {"key", [](Inputs& in, bool down) { set_key_source(&in.sources, &in.input, Z, down); }},
-        {"pad button",
+        {"key", Z, [](Inputs& in, bool down) { set_key_source(&in.sources, &in.input, Z, down); }},
+        {"pad button", Z,
          [](Inputs& in, bool down) { set_pad_button(&in.sources, &in.input, 2, PadButton_South, down); }},
-        {"stick",
+        {"stick", DOWN,
          [](Inputs& in, bool down) {
              set_pad_axis(&in.sources, &in.input, 0, PadAxis_LeftY, down ? 1.0f : 0.0f);
          }},
+        {"touch", Z,
+         [](Inputs& in, bool down) { set_touch_control(&in.sources, &in.input, TouchControl_Jump, down); }},
     };
     for (const Source& source : sources) {
         SCOPED_TRACE(source.name);
-        int button = std::string(source.name) == "stick" ? DOWN : Z;
+        const int button = source.button;
         Inputs in;
         source.set(in, true);
         source.set(in, false);
-        expect_button(in, button, true, 1);  // pressed() holds for the frame
+        expect_button(in, button, true, 1);  // pressed() holds for the next step
+        in.frame(1.0 / 240.0);
+        in.frame(1.0 / 240.0);
+        expect_button(in, button, true, 1);
+        in.step_frame();
+        expect_button(in, button, false, 1);
         in.frame();
-        expect_button(in, button, false, 2);
-        in.frame();
-        expect_button(in, button, false, 2);
+        expect_button(in, button, false, 1);
 
-        // Seen down by a frame: the release comes at once.
+        // Let go after a frame saw it down, before a step.
         source.set(in, true);
-        in.frame();
+        in.frame(1.0 / 240.0);
         source.set(in, false);
-        expect_button(in, button, false, 4);
+        expect_button(in, button, true, 2);
+        in.step_frame();
+        expect_button(in, button, false, 1);
 
-        // Tapped twice before a frame: one press, still down, released after it.
+        // Held past the step that used it: the release comes at once.
+        source.set(in, true);
+        in.step_frame();
+        source.set(in, false);
+        expect_button(in, button, false, 1);
+
+        // Tapped twice before a step: one press, down until the step.
         source.set(in, true);
         source.set(in, false);
         source.set(in, true);
         source.set(in, false);
-        expect_button(in, button, true, 5);
+        expect_button(in, button, true, 2);
+        in.step_frame();
+        expect_button(in, button, false, 1);
+
+        // Pressed again while the release waits: still down after the step.
+        source.set(in, true);
+        source.set(in, false);
         in.frame();
-        expect_button(in, button, false, 6);
+        source.set(in, true);
+        in.step_frame();
+        expect_button(in, button, true, 0);
+        source.set(in, false);
+        expect_button(in, button, false, 1);
+    }
+}
+
+// Each button waits for its own count: a debug key that acts clears only
+// its own (as the platform's F11 does), and that is its press used.
+TEST(InputSources, AButtonWhoseCountTheGameClearedIsLetGoAlone) {
+    Inputs in;
+    const int f5 = GameButton_F1 + 4;
+    for (int button : {Z, f5}) {
+        set_key_source(&in.sources, &in.input, button, true);
+        set_key_source(&in.sources, &in.input, button, false);
+    }
+    in[f5].half_transitions = 0;
+    in.frame();
+    expect_button(in, f5, false, 1);
+    expect_button(in, Z, true, 1);
+}
+
+// Where no step runs (the title, the death screen) nothing uses a press:
+// its release then comes once the frames after the first that saw it have
+// run for a step and a half. The first frame's own time does not count,
+// so z on the title, which starts play in that frame, reaches the step of
+// the next one, however long the first was.
+TEST(InputSources, AReleaseNothingUsesComesAfterAStepAndAHalfOfLaterFrames) {
+    struct Case {
+        const char* name;
+        std::vector<double> held_for;  // frames after which it is still down
+        double last;                   // the frame after which it is let go
+    };
+    const Case cases[] = {
+        {"a long first frame", {1.0, 0.02}, 0.01},
+        {"at 60 Hz", {1.0 / 60.0, 1.0 / 60.0}, 1.0 / 60.0},
+        {"at 240 Hz", {0.0, 0.005, 0.005, 0.005, 0.005}, 0.006},
+        {"a NaN, a negative dt and an empty frame add nothing", {0.0, NAN, -1.0, 0.0, 0.02}, 0.01},
+        {"an endless frame", {0.0}, INFINITY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Inputs in;
+        set_key_source(&in.sources, &in.input, X, true);
+        set_key_source(&in.sources, &in.input, X, false);
+        for (double dt : c.held_for) {
+            in.frame(dt);
+            expect_button(in, X, true, 1);
+        }
+        in.frame(c.last);
+        expect_button(in, X, false, 2);
     }
 }
 
 TEST(InputSources, AHeldBackReleaseComesOnlyOnceEverySourceIsUp) {
     // z tapped while A goes down before the frame: the release after the
-    // frame must not let go of the button A still holds.
+    // step must not let go of the button A still holds.
     Inputs in;
     set_key_source(&in.sources, &in.input, Z, true);
     set_key_source(&in.sources, &in.input, Z, false);
     set_pad_button(&in.sources, &in.input, 0, PadButton_South, true);
-    in.frame();
-    expect_button(in, Z, true, 1);
+    in.step_frame();
+    expect_button(in, Z, true, 0);
     set_pad_button(&in.sources, &in.input, 0, PadButton_South, false);
-    expect_button(in, Z, false, 2);
-    // A pad unplugged right after its press: the frame still sees it.
+    expect_button(in, Z, false, 1);
+    // A pad unplugged right after its press: the step still sees it.
     set_pad_button(&in.sources, &in.input, 4, PadButton_West, true);
     release_pad(&in.sources, &in.input, 4);
     expect_button(in, X, true, 1);
-    in.frame();
-    expect_button(in, X, false, 2);
+    in.frame(1.0 / 240.0);
+    expect_button(in, X, true, 1);
+    in.step_frame();
+    expect_button(in, X, false, 1);
 }
 
 }  // namespace
@@ -309,19 +391,9 @@ TEST(InputSources, TouchControlsDriveTheirButtonsBesideKeysAndPads) {
         Inputs in;
         set_touch_control(&in.sources, &in.input, control, true);
         EXPECT_EQ(moved(in), std::to_string(targets[control]) + " 1/1; ");
-        in.frame();
+        in.idle();
         set_touch_control(&in.sources, &in.input, control, false);
         EXPECT_EQ(moved(in), std::to_string(targets[control]) + " 0/2; ");
-    }
-
-    // A tap quicker than a frame is a press the next frame sees, as a key's.
-    {
-        Inputs in;
-        set_touch_control(&in.sources, &in.input, TouchControl_Jump, true);
-        set_touch_control(&in.sources, &in.input, TouchControl_Jump, false);
-        expect_button(in, Z, true, 1);
-        in.frame();
-        expect_button(in, Z, false, 2);
     }
 
     // Jump touched while z and A are held is no new press, and letting go of
@@ -330,7 +402,7 @@ TEST(InputSources, TouchControlsDriveTheirButtonsBesideKeysAndPads) {
     set_key_source(&in.sources, &in.input, Z, true);
     set_pad_button(&in.sources, &in.input, 0, PadButton_South, true);
     set_touch_control(&in.sources, &in.input, TouchControl_Jump, true);
-    in.frame();
+    in.idle();
     set_key_source(&in.sources, &in.input, Z, false);
     set_touch_control(&in.sources, &in.input, TouchControl_Jump, false);
     expect_button(in, Z, true, 1);
@@ -346,7 +418,7 @@ TEST(InputSources, TouchControlsDriveTheirButtonsBesideKeysAndPads) {
     set_touch_control(&in.sources, &in.input, TouchControl_Anchor, true);
     set_touch_control(&in.sources, &in.input, TouchControl_Up, true);
     set_key_source(&in.sources, &in.input, UP, true);
-    in.frame();
+    in.idle();
     release_touch_controls(&in.sources, &in.input);
     expect_button(in, RIGHT, false, 2);
     expect_button(in, X, false, 2);

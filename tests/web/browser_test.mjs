@@ -216,10 +216,12 @@ async function hearTheJump(browser, server, { beforeLoad = "", worklet = true } 
   // silence between buffers (never other samples): they are skipped.
   let reached = 0;
   let worst = Infinity;
+  let stoppedAt = heard;
   for (let shift = -2; shift <= 2 && reached < samples.length; shift++) {
     let j = first;
     let error = 0;
-    for (let i = heard + shift; i >= 0 && i < left.length && j < samples.length; i++) {
+    let i = heard + shift;
+    for (; i >= 0 && i < left.length && j < samples.length; i++) {
       const offBy = Math.max(Math.abs(left[i] - samples[j]), Math.abs(right[i] - samples[j]));
       if (offBy < 1e-4) j++;
       else if (left[i] !== 0 || right[i] !== 0) {
@@ -227,10 +229,16 @@ async function hearTheJump(browser, server, { beforeLoad = "", worklet = true } 
         break;
       }
     }
-    if (j > reached) [reached, worst] = [j, error];
+    if (j > reached) [reached, worst, stoppedAt] = [j, error, i];
   }
+  // Where it went wrong, in steps of 1/32768: the twelve samples heard up to
+  // there (left, right) and the file's twelve it had matched.
+  const steps = (values, to) => values.slice(Math.max(0, to - 12), to + 4).map((v) => Math.round(v * 3276800) / 100);
   check(reached === samples.length,
-    `the jump reached the output up to sample ${reached - first} of ${samples.length - first}, then off by ${worst}`);
+    `the jump reached the output up to sample ${reached - first} of ${samples.length - first}, then off by ${worst}` +
+      ` (${worst * 32768} steps); output ${stoppedAt - heard} samples after the first heard: left ` +
+      `${JSON.stringify(steps(left, stoppedAt))}, right ${JSON.stringify(steps(right, stoppedAt))}; the file: ` +
+      `${JSON.stringify(steps(samples, reached))}`);
 }
 
 const cases = {

@@ -11,7 +11,7 @@
 // status 0 when the case holds.
 import { KEYS } from "./browsers.mjs";
 import { decodePng, pixelAt } from "./png_pixels.mjs";
-import { check, consoleErrors, engine, runCases, save } from "./run_case.mjs";
+import { check, consoleErrors, engine, except, runCases, save } from "./run_case.mjs";
 
 // Counts, from before the page loads, every getError a WebGL context is
 // asked and every animation frame, and notes which frame each key event
@@ -49,15 +49,33 @@ window.frameDts = {};
   requestAnimationFrame(noteDt);
 })();
 window.keyFrames = [];
+// The game frames run before each key event.
+window.keyGameFrames = [];
 for (const type of ["keydown", "keyup"])
-  window.addEventListener(type, (e) => window.keyFrames.push(type + " " + e.key + " " + window.testFrames), true);
+  window.addEventListener(type, (e) => {
+    window.keyFrames.push(type + " " + e.key + " " + window.testFrames);
+    window.keyGameFrames.push(window.Module && Module.quilletFrame ? Module.quilletFrame.count : 0);
+  }, true);
 `;
 
-async function openGame(browser, server) {
+// The game's clock as a 240 Hz display gives it, whatever rate the
+// animation frames really come at: performance.now() moves on by 1/240 s
+// at each frame, before the game's callback reads it (this callback asks
+// for each next frame first).
+const CLOCK_240_HZ = `
+(function () {
+  const start = performance.now();
+  let frames = 0;
+  requestAnimationFrame(function tick() { requestAnimationFrame(tick); frames++; });
+  Object.defineProperty(performance, "now", { configurable: true, value: () => start + frames * (1000 / 240) });
+})();
+`;
+
+async function openGame(browser, server, beforeLoad = "") {
   const page = browser.page;
   // The how-to panel stays closed, so the canvas has the size the cases read.
   const closed = `try { localStorage.setItem("quillet.howToClosed", "1"); } catch (e) {}`;
-  await page.open(server.url, { width: 1280, height: 760, beforeLoad: closed + PROBES });
+  await page.open(server.url, { width: 1280, height: 760, beforeLoad: closed + beforeLoad + PROBES });
   // The game takes input once the saved world's answer is in.
   await page.waitFor("window.Module && Module.firstFrameAt && Module.savedWorldTaken", "the first frame");
   await page.waitFrames(10);
@@ -121,41 +139,76 @@ async function zeroLengthTap(page, [key, code, keyCode]) {
   return down.split(" ").pop() === up.split(" ").pop();
 }
 
+// The dt of the game frame that saw the last key event: one shorter than
+// the game's fixed step may run no step.
+async function lastKeyFrameDt(page) {
+  const seenBy = (await page.evaluate("window.keyGameFrames[window.keyGameFrames.length - 1]")) + 1;
+  await page.waitFor(`frameDts[${seenBy}] !== undefined`, "the dt of the frame after the key");
+  return page.evaluate(`frameDts[${seenBy}]`);
+}
+
+// Zero-length taps of z: one starts the game on the title, and then each
+// in play makes the player jump. `pace` is how many animation frames the
+// game takes for 1/60 s of its time.
+async function tapsStartAndJump(page, pace) {
+  check((await titleWhite(page)) > 0.03, "no title to start from");
+  let tries = 0;
+  while (!(await zeroLengthTap(page, KEYS.z))) check(++tries < 10, "no tap came within one frame");
+  await page.waitFrames(20 * pace);
+  const left = await titleWhite(page);
+  check(left < 0.002, `a zero-length tap of z left the title showing (${left} white)`);
+  // Standing still, nothing moves; a jump moves the camera with the player
+  // (a tap's jump is the lowest, over in about a quarter of a second, so
+  // the picture is read back on every frame).
+  await page.waitFrames(60 * pace);
+  let jumped = 0;
+  for (let attempt = 0; attempt < 10 && jumped < 3; attempt++) {
+    await page.waitFrames(30 * pace);
+    await page.evaluate(`sampleColumns(${10 * pace}), 1`);
+    await page.waitFor(`columnChanges.length >= ${10 * pace}`, "the still frames read back");
+    const still = Math.max(...(await page.evaluate("columnChanges")));
+    // A landing may leave the camera a pixel off where it stood: a few pixels.
+    check(still <= 10, `the picture moved without a key (${still} pixels of the column)`);
+    await page.evaluate(`sampleColumns(${40 * pace}), 1`);
+    const zeroLength = await zeroLengthTap(page, KEYS.z);
+    // Even a tap across a frame boundary jumps: its read-back ends before
+    // the next still one starts.
+    await page.waitFor(`columnChanges.length >= ${40 * pace}`, "the tap's frames read back");
+    if (!zeroLength) {
+      console.log("a tap came across a frame boundary: tried again");
+      continue;
+    }
+    const moved = Math.max(...(await page.evaluate("columnChanges")));
+    const dt = await lastKeyFrameDt(page);
+    console.log(`tap in play seen by a frame of ${(dt * 1000).toFixed(1)} ms: ${moved} pixels of the column changed`);
+    check(moved > 50, `a zero-length tap of z in play did not jump (${moved} pixels of the column changed)`);
+    jumped++;
+  }
+  check(jumped >= 3, `only ${jumped} taps came within one frame`);
+  check(consoleErrors(page).length === 0, `errors: ${JSON.stringify(consoleErrors(page))}`);
+}
+
 const cases = {
   // A tap whose press and release come between the same two frames starts
-  // the game on the title and makes the player jump in play: the frame
-  // after it sees the key down. Taps that land across a frame boundary are
-  // tried again (the case is about the ones that do not).
+  // the game on the title and makes the player jump in play: the key stays
+  // down until a fixed step has seen it, even when the frame after the tap
+  // is shorter than a step and runs none. Taps that land across a frame
+  // boundary are tried again (the case is about the ones that do not).
   async tap(browser, server) {
-    const page = await openGame(browser, server);
-    check((await titleWhite(page)) > 0.03, "no title to start from");
-    let tries = 0;
-    while (!(await zeroLengthTap(page, KEYS.z))) check(++tries < 10, "no tap came within one frame");
-    await page.waitFrames(20);
-    const left = await titleWhite(page);
-    check(left < 0.002, `a zero-length tap of z left the title showing (${left} white)`);
-    // Standing still, nothing moves; a jump moves the camera with the player
-    // (a tap's jump is the lowest, over in about a quarter of a second, so
-    // the picture is read back on every frame).
-    await page.waitFrames(60);
-    let jumped = 0;
-    for (let attempt = 0; attempt < 10 && jumped < 3; attempt++) {
-      await page.waitFrames(30);
-      await page.evaluate("sampleColumns(10), 1");
-      await page.waitFor("columnChanges.length >= 10", "ten frames read back");
-      const still = Math.max(...(await page.evaluate("columnChanges")));
-      // A landing may leave the camera a pixel off where it stood: a few pixels.
-      check(still <= 10, `the picture moved without a key (${still} pixels of the column)`);
-      await page.evaluate("sampleColumns(40), 1");
-      if (!(await zeroLengthTap(page, KEYS.z))) continue;
-      await page.waitFor("columnChanges.length >= 40", "forty frames read back");
-      const moved = Math.max(...(await page.evaluate("columnChanges")));
-      check(moved > 50, `a zero-length tap of z in play did not jump (${moved} pixels of the column changed)`);
-      jumped++;
-    }
-    check(jumped >= 3, `only ${jumped} taps came within one frame`);
-    check(consoleErrors(page).length === 0, `errors: ${JSON.stringify(consoleErrors(page))}`);
+    await tapsStartAndJump(await openGame(browser, server), 1);
   },
+
+  // The same where every frame is shorter than a step, as on a 240 Hz
+  // display: three frames in four run no step, so most taps are seen by one
+  // that runs none.
+  tap_fast_frames: except({
+    webkit: "not yet understood there: now and then a tap's jump ends with the picture settled some 73 pixels of the column from where it stood (the player comes down elsewhere), and a later still or jump check fails (2 of 9 runs); the tap case runs in WebKit",
+  }, async (browser, server) => {
+    const page = await openGame(browser, server, CLOCK_240_HZ);
+    const dt = await page.evaluate("Module.quilletFrame.dt");
+    check(Math.abs(dt - 1 / 240) < 1e-6, `the frames' dt is ${dt} s, not 1/240 s`);
+    await tapsStartAndJump(page, 4);
+  }),
 
   // Ten seconds hidden: no game frame runs meanwhile, the first frame back
   // has a normal dt, the sound queue starts afresh, and play goes on. The

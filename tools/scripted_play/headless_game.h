@@ -41,8 +41,9 @@ bool run_frames(HeadlessGame* game, int count, double dt);
 // soon as a frame ends the game.
 bool play_segments(HeadlessGame* game, const Segment* segments, size_t count);
 
-// The title as a player leaves it: a tap of z for one frame at 1/60 s.
-// Playing starts without a jump, because z is up again by the first step.
+// The title left by z down for one frame at 1/60 s, set straight into the
+// input (the platform's sources would hold it until a step had used it):
+// playing starts without a jump, because z is up again by the first step.
 void leave_title(HeadlessGame* game);
 // The first frame (dt 0: world built, assets loaded), then leave_title.
 void start_from_title(HeadlessGame* game);

@@ -12,6 +12,7 @@
 #include "platform/sdl/keyboard.h"
 #include "platform/sdl/main_loop.h"
 #include "tests/support/display/virtual_pad.h"
+#include "tests/support/idle_frames.h"
 
 namespace {
 
@@ -35,10 +36,10 @@ class GamepadEvents : public ::testing::Test {
     }
     void TearDown() override { SDL_Quit(); }
 
-    // The loop's drain, for keys and pads, after a frame has run since the
-    // last one (so a release is not held back for a press no frame saw).
+    // The loop's drain, for keys and pads, after frames that let through any
+    // release held back for an earlier press.
     void drain() {
-        input_frame_ran(&sources, &input);
+        run_idle_frames(&sources, &input);
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP)

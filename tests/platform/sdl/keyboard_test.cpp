@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "tests/support/idle_frames.h"
 #include "tests/support/input_compare.h"
 
 namespace {
@@ -112,10 +113,10 @@ TEST(Keyboard, CountsKeepGrowingUntilSomeoneResetsThem) {
     EXPECT_EQ(input.key_left.half_transitions, 1);
 }
 
-// The rule stated plainly, with a frame between every two events (between
-// frames the sources hold a quick release back): a mapped key's down or up
-// changes its button only when the state really changes, and then adds one
-// to the count.
+// The rule stated plainly, with frames between every two events long enough
+// for any press to have had its time (the sources hold a quick release back
+// until then): a mapped key's down or up changes its button only when the
+// state really changes, and then adds one to the count.
 TEST(Keyboard, KeysThroughTheSourcesFollowTheKeyboardRule) {
     std::mt19937 random(13);
     GameInput expected = {}, through_sources = {};
@@ -133,7 +134,7 @@ TEST(Keyboard, KeysThroughTheSourcesFollowTheKeyboardRule) {
             button->half_transitions += 1;
         }
         key_event_to_sources(&sources, &through_sources, type, key_code);
-        input_frame_ran(&sources, &through_sources);
+        run_idle_frames(&sources, &through_sources);
         if (random() % 8 == 0) {  // the game's reset after a step
             for (int i = 0; i < GAME_BUTTON_COUNT; ++i) {
                 game_button(&expected, i)->half_transitions = 0;
