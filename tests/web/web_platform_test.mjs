@@ -398,11 +398,15 @@ const cases = {
     // thread's, not the frames': Firefox moves it in steps of its render
     // (about 19 ms here), so between two frames it may move less than the
     // frame took.
+    // What frames before the window had queued stays until the clock plays
+    // it: where the audio thread stalls (WebKit's does), the window's first
+    // frames still hold a long frame's lead from before it.
     const buffer = 512 / 48000;
     const ends = m.clocks.map((clock, j) => clock + Math.min(Math.max(2 * m.dts[j], 2 * buffer) + buffer, 0.1));
+    const queuedBefore = m.clocks[0] + m.leads[0];
     const late = [];
     for (let i = 2; i < m.leads.length; i++) {
-      const allowed = Math.max(...ends.slice(0, i + 1)) - m.clocks[i];
+      const allowed = Math.max(queuedBefore, ...ends.slice(0, i + 1)) - m.clocks[i];
       if (m.leads[i] > allowed + 1 / 48000) late.push(`${(m.leads[i] * 1000).toFixed(1)} ms where ${(allowed * 1000).toFixed(1)} ms`);
     }
     check(late.length === 0, `the lead ran beyond two frames ${late.length} times: ${late.slice(0, 3).join(", ")}`);
