@@ -699,9 +699,10 @@ const cases = {
     const after = await canvasBox(page);
     check(after.height > before.height + 50 && after.pixelHeight === Math.round(after.height),
       `the picture did not take the room: ${before.height} -> ${after.height} (${after.pixelHeight} pixels)`);
-    await page.evaluate("setTimeout(() => location.reload(), 0), 1");
-    await page.waitFor("!window.Module || !Module.firstFrameAt", "the reload to begin");
-    await page.waitFor("window.Module && Module.firstFrameAt", "the first frame after a reload");
+    // The old document is marked: a reload served from the offline cache
+    // can draw its first frame between two polls.
+    await page.evaluate("window.beforeReload = true, setTimeout(() => location.reload(), 0), 1");
+    await page.waitFor("!window.beforeReload && window.Module && Module.firstFrameAt", "the first frame after a reload");
     check(!(await shown()), "how to play is back after a reload");
     await page.evaluate("document.getElementById('how-to-open').click(), 1");
     check(await shown(), "the footer does not open how to play");
