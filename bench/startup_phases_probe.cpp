@@ -106,30 +106,34 @@ int SDL_GL_SetSwapInterval(int interval) {
 }
 
 // The loaders open data/ with open(2) (images, and sounds through fdopen).
-int open(const char* path, int flags, ...) {
-    static auto* f = real<int(const char*, int, ...)>("open");
-    mode_t mode = 0;
-    if (flags & (O_CREAT | O_TMPFILE)) {
-        va_list args;
-        va_start(args, flags);
-        mode = va_arg(args, mode_t);
-        va_end(args);
-    }
+namespace {
+
+using OpenFunction = int(const char*, int, ...);
+
+int marked_open(OpenFunction* f, const char* path, int flags, va_list args) {
+    mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(args, mode_t) : 0;
     if (strncmp(path, "data/", 5) == 0) mark("open ", path);
     return f(path, flags, mode);
 }
 
+}  // namespace
+
+int open(const char* path, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    static auto* f = real<OpenFunction>("open");
+    int fd = marked_open(f, path, flags, args);
+    va_end(args);
+    return fd;
+}
+
 int open64(const char* path, int flags, ...) {
-    static auto* f = real<int(const char*, int, ...)>("open64");
-    mode_t mode = 0;
-    if (flags & (O_CREAT | O_TMPFILE)) {
-        va_list args;
-        va_start(args, flags);
-        mode = va_arg(args, mode_t);
-        va_end(args);
-    }
-    if (strncmp(path, "data/", 5) == 0) mark("open ", path);
-    return f(path, flags, mode);
+    va_list args;
+    va_start(args, flags);
+    static auto* f = real<OpenFunction>("open64");
+    int fd = marked_open(f, path, flags, args);
+    va_end(args);
+    return fd;
 }
 
 FILE* fopen(const char* path, const char* mode) {
