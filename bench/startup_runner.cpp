@@ -2,10 +2,12 @@
 // frame, for the game and the floor, run alternately so that both see the
 // same machine.
 //
-//   quillet_bench_startup RUNS PROBE_LIBRARY GAME FLOOR
+//   quillet_bench_startup RUNS PROBE_LIBRARY GAME FLOOR [PLAIN]
 //   quillet_bench_startup --phases PHASES_PROBE_LIBRARY PROGRAM [RUNS]
 //
-// Each run starts the program with the first-swap probe preloaded; the probe
+// PLAIN is the game's start-up with nothing of ours around it
+// (plain_start.cpp). Each run starts the program with the first-swap probe
+// preloaded; the probe
 // writes the monotonic time right after the first SDL_GL_SwapWindow returns
 // and ends the process. One warm-up run of each is not counted (it fills the
 // file cache). Prints one line per program: "startup NAME median_ms min_ms
@@ -152,9 +154,10 @@ int print_phases(const char* probe, const char* program, int runs) {
 int main(int argc, char** argv) {
     if ((argc == 4 || argc == 5) && strcmp(argv[1], "--phases") == 0)
         return print_phases(argv[2], argv[3], argc == 5 ? std::max(1, atoi(argv[4])) : 1);
-    if (argc != 5) {
+    if (argc != 5 && argc != 6) {
         fprintf(stderr,
-                "usage: %s RUNS PROBE_LIBRARY GAME FLOOR\n       %s --phases PROBE_LIBRARY PROGRAM [RUNS]\n",
+                "usage: %s RUNS PROBE_LIBRARY GAME FLOOR [PLAIN]\n       %s --phases PROBE_LIBRARY PROGRAM "
+                "[RUNS]\n",
                 argv[0], argv[0]);
         return 2;
     }
@@ -164,13 +167,14 @@ int main(int argc, char** argv) {
     snprintf(fd_text, sizeof fd_text, "%d", PROBE_FD);
     setenv("QUILLET_FIRST_SWAP_FD", fd_text, 1);
 
-    const char* names[2] = {"quillet", "floor"};
-    const char* programs[2] = {argv[3], argv[4]};
-    std::vector<double> times[2];
-    std::vector<double> cpu_times[2];
-    for (int warm = 0; warm < 2; ++warm) one_run(programs[warm]);
+    const char* names[3] = {"quillet", "floor", "plain"};
+    const char* programs[3] = {argv[3], argv[4], argc == 6 ? argv[5] : nullptr};
+    const int count = argc - 3;
+    std::vector<double> times[3];
+    std::vector<double> cpu_times[3];
+    for (int warm = 0; warm < count; ++warm) one_run(programs[warm]);
     for (int run = 0; run < runs; ++run) {
-        for (int p = 0; p < 2; ++p) {
+        for (int p = 0; p < count; ++p) {
             Run r = one_run(programs[p]);
             if (r.wall_ms < 0.0) {
                 fprintf(stderr, "startup: %s showed no frame\n", programs[p]);
@@ -180,7 +184,7 @@ int main(int argc, char** argv) {
             cpu_times[p].push_back(r.cpu_ms);
         }
     }
-    for (int p = 0; p < 2; ++p) {
+    for (int p = 0; p < count; ++p) {
         printf("startup %s %.2f %.2f %.2f %.2f\n", names[p], median(times[p]),
                *std::min_element(times[p].begin(), times[p].end()),
                *std::max_element(times[p].begin(), times[p].end()), median(cpu_times[p]));

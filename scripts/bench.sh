@@ -72,11 +72,15 @@ echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
 if wanted startup; then
 echo "== 1. Start-up to the first presented frame ($STARTUP_RUNS runs each, alternating)"
 section_start
+# The plain start is the game's own start-up work and nothing of ours around
+# it: between it and the floor lies what the game must do, between the game
+# and it what we added.
 "$BENCH/quillet_bench_startup" "$STARTUP_RUNS" "$PWD/$BENCH/libquillet_first_swap_probe.so" \
-  "$PWD/$BUILD/quillet" "$PWD/$BENCH/quillet_bench_floor_window" | tee "$OUT/startup.txt"
+  "$PWD/$BUILD/quillet" "$PWD/$BENCH/quillet_bench_floor_window" "$PWD/$BENCH/quillet_bench_plain_start" |
+  tee "$OUT/startup.txt"
 # Where the time goes, the median of each mark over PHASE_RUNS runs: what
 # the game does beyond the floor.
-for program in "$BUILD/quillet" "$BENCH/quillet_bench_floor_window"; do
+for program in "$BUILD/quillet" "$BENCH/quillet_bench_plain_start" "$BENCH/quillet_bench_floor_window"; do
   echo "-- phases of $(basename "$program"), median of $PHASE_RUNS runs"
   "$BENCH/quillet_bench_startup" --phases "$PWD/$BENCH/libquillet_startup_phases_probe.so" "$PWD/$program" \
     "$PHASE_RUNS" 2>&1 || true
@@ -315,6 +319,9 @@ awk -v cores="$CORES" -v limit="$MAX_LOAD_PER_CORE" '
            "-------------------------------------", "----------"
     row("startup", "Start-up to first frame, wall, median (ms)", wall["quillet"], wall["floor"], "(floor program)", "%12.1f")
     row("startup", "Start-up to first frame, CPU, median (ms)", scpu["quillet"], scpu["floor"], "(floor program)", "%12.1f")
+    row("startup", "Start-up, wall: the plain start, no more (ms)", wall["plain"], wall["floor"], "(floor program)", "%12.1f")
+    row("startup", "Start-up, wall: the game beside the plain start (ms)", wall["quillet"], wall["plain"], "(plain start)", "%12.1f")
+    row("startup", "Start-up, CPU: the game beside the plain start (ms)", scpu["quillet"], scpu["plain"], "(plain start)", "%12.1f")
     row("steady", "Steady playing, CPU share of one core, median (%)", share["quillet_playing"], share["sdl_playing"],
         "(SDL_Renderer, paced)", "%12.2f")
     spread("playing")
@@ -327,6 +334,10 @@ awk -v cores="$CORES" -v limit="$MAX_LOAD_PER_CORE" '
     spread("title")
     row("steady", "Steady title screen beside playing, CPU share (%)", share["quillet_title"], share["quillet_playing"],
         "(Quillet playing)", "%12.2f")
+    # The same two frames through SDL_Renderer: what the title costs beside
+    # playing, whoever draws them.
+    row("steady", "Steady title beside playing, SDL_Renderer (%)", share["sdl_title"], share["sdl_playing"],
+        "(SDL_Renderer playing)", "%12.2f")
     row("steady", "Steady playing, peak resident memory (MiB)", rss["quillet_playing"], rss["floor"],
         "(floor, only clears)", "%12.1f")
     row("steady", "Steady playing, frames presented per second", fps["quillet_playing"], fps["sdl_playing"],
