@@ -64,7 +64,10 @@ section_end() { echo "load $1 $SECTION_LOAD $(load_now)" | tee -a "$OUT/load.txt
 echo "== Machine"
 MEASURED_AT=$(date -u '+%Y-%m-%d %H:%M UTC')
 echo "$MEASURED_AT"
-MACHINE="$CORES cores of $(lscpu | sed -n 's/^Model name: *//p'); Mesa $(dpkg-query -W -f='${Version}' libgl1-mesa-dri 2>/dev/null || echo unknown); SDL $(pkg-config --modversion sdl2)"
+# Pinned (taskset), the run has fewer cores than the machine: say both.
+CORES_TEXT="$CORES cores"
+[ "$(nproc --all)" = "$CORES" ] || CORES_TEXT="$CORES of the machine's $(nproc --all) cores (pinned)"
+MACHINE="$CORES_TEXT of $(lscpu | sed -n 's/^Model name: *//p'); Mesa $(dpkg-query -W -f='${Version}' libgl1-mesa-dri 2>/dev/null || echo unknown); SDL $(pkg-config --modversion sdl2)"
 echo "$MACHINE"
 echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
 
