@@ -11,7 +11,7 @@
 // status 0 when the case holds.
 import { KEYS } from "./browsers.mjs";
 import { decodePng, pixelAt } from "./png_pixels.mjs";
-import { check, consoleErrors, engine, except, runCases, save } from "./run_case.mjs";
+import { check, consoleErrors, engine, runCases, save } from "./run_case.mjs";
 
 // Counts, from before the page loads, every getError a WebGL context is
 // asked and every animation frame, and notes which frame each key event
@@ -23,9 +23,12 @@ for (const Context of [WebGLRenderingContext, window.WebGL2RenderingContext].fil
   Context.prototype.getError = function () { window.glErrorQueries++; return getError.call(this); };
 }
 // A column of the canvas through the shaft's left wall, read back after each game frame (the game's
-// animation-frame callback runs before the test's): how many of its pixels
-// differ from the column the sampling started with.
+// animation-frame callback runs before the test's, as it asked for its frame
+// first): how many of its pixels differ from the column the sampling started
+// with. Read before the game has drawn, the canvas holds no picture of the
+// frame; such reads are counted, and the cases fail on any.
 window.columnChanges = [];
+window.readsBeforeGame = 0;
 window.sampleColumns = function (frames) {
   window.columnChanges = [];
   const canvas = document.getElementById("canvas");
@@ -34,6 +37,7 @@ window.sampleColumns = function (frames) {
   const read = () => { const c = new Uint8Array(4 * height); gl.readPixels(x, 0, 1, height, gl.RGBA, gl.UNSIGNED_BYTE, c); return c; };
   let first = null;
   requestAnimationFrame(function sample() {
+    if (Module.quilletFrame.count === window.gameFramesAtFrameStart) window.readsBeforeGame++;
     const c = read();
     if (!first) first = c;
     let changed = 0;
@@ -42,10 +46,16 @@ window.sampleColumns = function (frames) {
     if (window.columnChanges.length < frames) requestAnimationFrame(sample);
   });
 };
-// Each game frame's dt by its number, noted after the game's frame.
+// Each game frame's dt by its number, noted at the start of the next
+// animation frame (this callback comes before the game's), with the count
+// of game frames before this one's.
 window.frameDts = {};
+window.gameFramesAtFrameStart = 0;
 (function noteDt() {
-  if (window.Module && Module.quilletFrame) frameDts[Module.quilletFrame.count] = Module.quilletFrame.dt;
+  if (window.Module && Module.quilletFrame) {
+    frameDts[Module.quilletFrame.count] = Module.quilletFrame.dt;
+    window.gameFramesAtFrameStart = Module.quilletFrame.count;
+  }
   requestAnimationFrame(noteDt);
 })();
 window.keyFrames = [];
@@ -135,8 +145,19 @@ async function zeroLengthTap(page, [key, code, keyCode]) {
     await page.tap(key, code, keyCode);
   }
   await page.waitFor(`window.keyFrames.length >= ${before + 2}`, "the tap's two events");
-  const [down, up] = (await page.evaluate("window.keyFrames")).slice(before);
-  return down.split(" ").pop() === up.split(" ").pop();
+  const { frames, gameFrames } = await page.evaluate(`({ frames: window.keyFrames.slice(${before}),
+    gameFrames: window.keyGameFrames.slice(${before}) })`);
+  const [down, up] = frames;
+  return down.split(" ").pop() === up.split(" ").pop() && gameFrames[0] === gameFrames[1];
+}
+
+// The column changes of the read-back sampleColumns started, once all its
+// frames are in, each read after the game had drawn its frame.
+async function columnsReadBack(page, frames, what) {
+  await page.waitFor(`columnChanges.length >= ${frames}`, what);
+  const { changes, early } = await page.evaluate("({ changes: columnChanges, early: readsBeforeGame })");
+  check(early === 0, `${early} frames of ${what} were read back before the game had drawn them`);
+  return changes;
 }
 
 // The dt of the game frame that saw the last key event: one shorter than
@@ -148,12 +169,24 @@ async function lastKeyFrameDt(page) {
 }
 
 // Zero-length taps of z: one starts the game on the title, and then each
-// in play makes the player jump. `pace` is how many animation frames the
-// game takes for 1/60 s of its time.
-async function tapsStartAndJump(page, pace) {
-  check((await titleWhite(page)) > 0.03, "no title to start from");
-  let tries = 0;
-  while (!(await zeroLengthTap(page, KEYS.z))) check(++tries < 10, "no tap came within one frame");
+// in play makes the player jump. `open` opens the game's page afresh;
+// `pace` is how many animation frames the game takes for 1/60 s of its
+// time.
+async function tapsStartAndJump(open, pace) {
+  let page;
+  for (let tries = 0; ; tries++) {
+    check(tries < 10, "no tap on the title came within one frame");
+    page = await open();
+    check((await titleWhite(page)) > 0.03, "no title to start from");
+    // The page's first key press also starts its sound, and in WebKit a tap
+    // that does comes across a frame boundary five times in six: Shift,
+    // which the game does not act on, is that press here.
+    await page.tap(...KEYS.shift);
+    await page.waitFrames(30);
+    if (await zeroLengthTap(page, KEYS.z)) break;
+    // That tap started play: only a fresh page shows the title again.
+    console.log("the tap on the title came across a frame boundary: the page opened again");
+  }
   await page.waitFrames(20 * pace);
   const left = await titleWhite(page);
   check(left < 0.002, `a zero-length tap of z left the title showing (${left} white)`);
@@ -165,20 +198,19 @@ async function tapsStartAndJump(page, pace) {
   for (let attempt = 0; attempt < 10 && jumped < 3; attempt++) {
     await page.waitFrames(30 * pace);
     await page.evaluate(`sampleColumns(${10 * pace}), 1`);
-    await page.waitFor(`columnChanges.length >= ${10 * pace}`, "the still frames read back");
-    const still = Math.max(...(await page.evaluate("columnChanges")));
+    const still = Math.max(...(await columnsReadBack(page, 10 * pace, "the still frames")));
     // A landing may leave the camera a pixel off where it stood: a few pixels.
     check(still <= 10, `the picture moved without a key (${still} pixels of the column)`);
     await page.evaluate(`sampleColumns(${40 * pace}), 1`);
     const zeroLength = await zeroLengthTap(page, KEYS.z);
     // Even a tap across a frame boundary jumps: its read-back ends before
     // the next still one starts.
-    await page.waitFor(`columnChanges.length >= ${40 * pace}`, "the tap's frames read back");
+    const changes = await columnsReadBack(page, 40 * pace, "the tap's frames");
     if (!zeroLength) {
       console.log("a tap came across a frame boundary: tried again");
       continue;
     }
-    const moved = Math.max(...(await page.evaluate("columnChanges")));
+    const moved = Math.max(...changes);
     const dt = await lastKeyFrameDt(page);
     console.log(`tap in play seen by a frame of ${(dt * 1000).toFixed(1)} ms: ${moved} pixels of the column changed`);
     check(moved > 50, `a zero-length tap of z in play did not jump (${moved} pixels of the column changed)`);
@@ -195,20 +227,20 @@ const cases = {
   // is shorter than a step and runs none. Taps that land across a frame
   // boundary are tried again (the case is about the ones that do not).
   async tap(browser, server) {
-    await tapsStartAndJump(await openGame(browser, server), 1);
+    await tapsStartAndJump(() => openGame(browser, server), 1);
   },
 
   // The same where every frame is shorter than a step, as on a 240 Hz
   // display: three frames in four run no step, so most taps are seen by one
   // that runs none.
-  tap_fast_frames: except({
-    webkit: "not yet understood there: now and then a tap's jump ends with the picture settled some 73 pixels of the column from where it stood (the player comes down elsewhere), and a later still or jump check fails (2 of 9 runs); the tap case runs in WebKit",
-  }, async (browser, server) => {
-    const page = await openGame(browser, server, CLOCK_240_HZ);
-    const dt = await page.evaluate("Module.quilletFrame.dt");
-    check(Math.abs(dt - 1 / 240) < 1e-6, `the frames' dt is ${dt} s, not 1/240 s`);
-    await tapsStartAndJump(page, 4);
-  }),
+  async tap_fast_frames(browser, server) {
+    await tapsStartAndJump(async () => {
+      const page = await openGame(browser, server, CLOCK_240_HZ);
+      const dt = await page.evaluate("Module.quilletFrame.dt");
+      check(Math.abs(dt - 1 / 240) < 1e-6, `the frames' dt is ${dt} s, not 1/240 s`);
+      return page;
+    }, 4);
+  },
 
   // Ten seconds hidden: no game frame runs meanwhile, the first frame back
   // has a normal dt, the sound queue starts afresh, and play goes on. The
