@@ -22,13 +22,25 @@ for (const Context of [WebGLRenderingContext, window.WebGL2RenderingContext].fil
   const getError = Context.prototype.getError;
   Context.prototype.getError = function () { window.glErrorQueries++; return getError.call(this); };
 }
-// A column of the canvas through the shaft's left wall, read back after each game frame (the game's
-// animation-frame callback runs before the test's, as it asked for its frame
-// first): how many of its pixels differ from the column the sampling started
-// with. Read before the game has drawn, the canvas holds no picture of the
-// frame; such reads are counted, and the cases fail on any.
+// afterGameFrame, when set, runs right after the game's own animation-frame
+// callback (the one that moves Module.quilletFrame on), in the same frame.
+// A callback of the test's own runs after the game's only when it was asked
+// for after the game's, and an evaluation can land between two callbacks of
+// one frame (WebKit's did): the canvas read before the game draws holds no
+// picture of the frame.
+window.afterGameFrame = null;
+{
+  const requestFrame = window.requestAnimationFrame.bind(window);
+  const gameFrames = () => (window.Module && Module.quilletFrame ? Module.quilletFrame.count : 0);
+  window.requestAnimationFrame = (callback) => requestFrame((time) => {
+    const before = gameFrames();
+    callback(time);
+    if (window.afterGameFrame && gameFrames() !== before) window.afterGameFrame();
+  });
+}
+// A column of the canvas through the shaft's left wall, read back after each game frame: how many
+// of its pixels differ from the column the sampling started with.
 window.columnChanges = [];
-window.readsBeforeGame = 0;
 window.sampleColumns = function (frames) {
   window.columnChanges = [];
   const canvas = document.getElementById("canvas");
@@ -36,26 +48,19 @@ window.sampleColumns = function (frames) {
   const height = canvas.height, x = Math.floor(canvas.width * 0.04);
   const read = () => { const c = new Uint8Array(4 * height); gl.readPixels(x, 0, 1, height, gl.RGBA, gl.UNSIGNED_BYTE, c); return c; };
   let first = null;
-  requestAnimationFrame(function sample() {
-    if (Module.quilletFrame.count === window.gameFramesAtFrameStart) window.readsBeforeGame++;
+  window.afterGameFrame = function sample() {
     const c = read();
     if (!first) first = c;
     let changed = 0;
     for (let i = 0; i < c.length; i += 4) if (Math.abs(c[i] - first[i]) + Math.abs(c[i + 1] - first[i + 1]) + Math.abs(c[i + 2] - first[i + 2]) > 30) changed++;
     window.columnChanges.push(changed);
-    if (window.columnChanges.length < frames) requestAnimationFrame(sample);
-  });
+    if (window.columnChanges.length >= frames) window.afterGameFrame = null;
+  };
 };
-// Each game frame's dt by its number, noted at the start of the next
-// animation frame (this callback comes before the game's), with the count
-// of game frames before this one's.
+// Each game frame's dt by its number, noted after the game's frame.
 window.frameDts = {};
-window.gameFramesAtFrameStart = 0;
 (function noteDt() {
-  if (window.Module && Module.quilletFrame) {
-    frameDts[Module.quilletFrame.count] = Module.quilletFrame.dt;
-    window.gameFramesAtFrameStart = Module.quilletFrame.count;
-  }
+  if (window.Module && Module.quilletFrame) frameDts[Module.quilletFrame.count] = Module.quilletFrame.dt;
   requestAnimationFrame(noteDt);
 })();
 window.keyFrames = [];
@@ -151,15 +156,6 @@ async function zeroLengthTap(page, [key, code, keyCode]) {
   return down.split(" ").pop() === up.split(" ").pop() && gameFrames[0] === gameFrames[1];
 }
 
-// The column changes of the read-back sampleColumns started, once all its
-// frames are in, each read after the game had drawn its frame.
-async function columnsReadBack(page, frames, what) {
-  await page.waitFor(`columnChanges.length >= ${frames}`, what);
-  const { changes, early } = await page.evaluate("({ changes: columnChanges, early: readsBeforeGame })");
-  check(early === 0, `${early} frames of ${what} were read back before the game had drawn them`);
-  return changes;
-}
-
 // The dt of the game frame that saw the last key event: one shorter than
 // the game's fixed step may run no step.
 async function lastKeyFrameDt(page) {
@@ -198,19 +194,20 @@ async function tapsStartAndJump(open, pace) {
   for (let attempt = 0; attempt < 10 && jumped < 3; attempt++) {
     await page.waitFrames(30 * pace);
     await page.evaluate(`sampleColumns(${10 * pace}), 1`);
-    const still = Math.max(...(await columnsReadBack(page, 10 * pace, "the still frames")));
+    await page.waitFor(`columnChanges.length >= ${10 * pace}`, "the still frames read back");
+    const still = Math.max(...(await page.evaluate("columnChanges")));
     // A landing may leave the camera a pixel off where it stood: a few pixels.
     check(still <= 10, `the picture moved without a key (${still} pixels of the column)`);
     await page.evaluate(`sampleColumns(${40 * pace}), 1`);
     const zeroLength = await zeroLengthTap(page, KEYS.z);
     // Even a tap across a frame boundary jumps: its read-back ends before
     // the next still one starts.
-    const changes = await columnsReadBack(page, 40 * pace, "the tap's frames");
+    await page.waitFor(`columnChanges.length >= ${40 * pace}`, "the tap's frames read back");
     if (!zeroLength) {
       console.log("a tap came across a frame boundary: tried again");
       continue;
     }
-    const moved = Math.max(...changes);
+    const moved = Math.max(...(await page.evaluate("columnChanges")));
     const dt = await lastKeyFrameDt(page);
     console.log(`tap in play seen by a frame of ${(dt * 1000).toFixed(1)} ms: ${moved} pixels of the column changed`);
     check(moved > 50, `a zero-length tap of z in play did not jump (${moved} pixels of the column changed)`);
