@@ -223,9 +223,9 @@ export class Page {
   // The expression runs in the script's own task, between two animation
   // frames, as the other engines' evaluations do. WebKit leaves the promise
   // jobs of an automation script queued until the page next runs script of
-  // its own, often the first animation-frame callback of the next frame: an
-  // expression run from one would land in the middle of that frame (a
-  // requestAnimationFrame made there runs before the game's callback from
+  // its own, now and then the first animation-frame callback of the next
+  // frame: an expression run from one would land in the middle of that frame
+  // (a requestAnimationFrame made there runs before the game's callback from
   // then on, not after it). Only a promise it returns is waited for.
   async evaluate(expression) {
     const reply = await this.request("POST", "/execute/async", {
