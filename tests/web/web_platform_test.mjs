@@ -11,7 +11,7 @@
 // status 0 when the case holds.
 import { KEYS } from "./browsers.mjs";
 import { decodePng, pixelAt } from "./png_pixels.mjs";
-import { check, consoleErrors, engine, except, runCases, save } from "./run_case.mjs";
+import { check, consoleErrors, engine, runCases, save } from "./run_case.mjs";
 
 // Counts, from before the page loads, every getError a WebGL context is
 // asked and every animation frame, and notes which frame each key event
@@ -22,9 +22,24 @@ for (const Context of [WebGLRenderingContext, window.WebGL2RenderingContext].fil
   const getError = Context.prototype.getError;
   Context.prototype.getError = function () { window.glErrorQueries++; return getError.call(this); };
 }
-// A column of the canvas through the shaft's left wall, read back after each game frame (the game's
-// animation-frame callback runs before the test's): how many of its pixels
-// differ from the column the sampling started with.
+// afterGameFrame, when set, runs right after the game's own animation-frame
+// callback (the one that moves Module.quilletFrame on), in the same frame.
+// A callback of the test's own runs after the game's only when it was asked
+// for after the game's, and an evaluation can land between two callbacks of
+// one frame (WebKit's did): the canvas read before the game draws holds no
+// picture of the frame.
+window.afterGameFrame = null;
+{
+  const requestFrame = window.requestAnimationFrame.bind(window);
+  const gameFrames = () => (window.Module && Module.quilletFrame ? Module.quilletFrame.count : 0);
+  window.requestAnimationFrame = (callback) => requestFrame((time) => {
+    const before = gameFrames();
+    callback(time);
+    if (window.afterGameFrame && gameFrames() !== before) window.afterGameFrame();
+  });
+}
+// A column of the canvas through the shaft's left wall, read back after each game frame: how many
+// of its pixels differ from the column the sampling started with.
 window.columnChanges = [];
 window.sampleColumns = function (frames) {
   window.columnChanges = [];
@@ -33,14 +48,14 @@ window.sampleColumns = function (frames) {
   const height = canvas.height, x = Math.floor(canvas.width * 0.04);
   const read = () => { const c = new Uint8Array(4 * height); gl.readPixels(x, 0, 1, height, gl.RGBA, gl.UNSIGNED_BYTE, c); return c; };
   let first = null;
-  requestAnimationFrame(function sample() {
+  window.afterGameFrame = function sample() {
     const c = read();
     if (!first) first = c;
     let changed = 0;
     for (let i = 0; i < c.length; i += 4) if (Math.abs(c[i] - first[i]) + Math.abs(c[i + 1] - first[i + 1]) + Math.abs(c[i + 2] - first[i + 2]) > 30) changed++;
     window.columnChanges.push(changed);
-    if (window.columnChanges.length < frames) requestAnimationFrame(sample);
-  });
+    if (window.columnChanges.length >= frames) window.afterGameFrame = null;
+  };
 };
 // Each game frame's dt by its number, noted after the game's frame.
 window.frameDts = {};
@@ -135,8 +150,10 @@ async function zeroLengthTap(page, [key, code, keyCode]) {
     await page.tap(key, code, keyCode);
   }
   await page.waitFor(`window.keyFrames.length >= ${before + 2}`, "the tap's two events");
-  const [down, up] = (await page.evaluate("window.keyFrames")).slice(before);
-  return down.split(" ").pop() === up.split(" ").pop();
+  const { frames, gameFrames } = await page.evaluate(`({ frames: window.keyFrames.slice(${before}),
+    gameFrames: window.keyGameFrames.slice(${before}) })`);
+  const [down, up] = frames;
+  return down.split(" ").pop() === up.split(" ").pop() && gameFrames[0] === gameFrames[1];
 }
 
 // The dt of the game frame that saw the last key event: one shorter than
@@ -148,12 +165,24 @@ async function lastKeyFrameDt(page) {
 }
 
 // Zero-length taps of z: one starts the game on the title, and then each
-// in play makes the player jump. `pace` is how many animation frames the
-// game takes for 1/60 s of its time.
-async function tapsStartAndJump(page, pace) {
-  check((await titleWhite(page)) > 0.03, "no title to start from");
-  let tries = 0;
-  while (!(await zeroLengthTap(page, KEYS.z))) check(++tries < 10, "no tap came within one frame");
+// in play makes the player jump. `open` opens the game's page afresh;
+// `pace` is how many animation frames the game takes for 1/60 s of its
+// time.
+async function tapsStartAndJump(open, pace) {
+  let page;
+  for (let tries = 0; ; tries++) {
+    check(tries < 10, "no tap on the title came within one frame");
+    page = await open();
+    check((await titleWhite(page)) > 0.03, "no title to start from");
+    // The page's first key press also starts its sound, and in WebKit a tap
+    // that does comes across a frame boundary five times in six: Shift,
+    // which the game does not act on, is that press here.
+    await page.tap(...KEYS.shift);
+    await page.waitFrames(30);
+    if (await zeroLengthTap(page, KEYS.z)) break;
+    // That tap started play: only a fresh page shows the title again.
+    console.log("the tap on the title came across a frame boundary: the page opened again");
+  }
   await page.waitFrames(20 * pace);
   const left = await titleWhite(page);
   check(left < 0.002, `a zero-length tap of z left the title showing (${left} white)`);
@@ -195,20 +224,20 @@ const cases = {
   // is shorter than a step and runs none. Taps that land across a frame
   // boundary are tried again (the case is about the ones that do not).
   async tap(browser, server) {
-    await tapsStartAndJump(await openGame(browser, server), 1);
+    await tapsStartAndJump(() => openGame(browser, server), 1);
   },
 
   // The same where every frame is shorter than a step, as on a 240 Hz
   // display: three frames in four run no step, so most taps are seen by one
   // that runs none.
-  tap_fast_frames: except({
-    webkit: "not yet understood there: now and then a tap's jump ends with the picture settled some 73 pixels of the column from where it stood (the player comes down elsewhere), and a later still or jump check fails (2 of 9 runs); the tap case runs in WebKit",
-  }, async (browser, server) => {
-    const page = await openGame(browser, server, CLOCK_240_HZ);
-    const dt = await page.evaluate("Module.quilletFrame.dt");
-    check(Math.abs(dt - 1 / 240) < 1e-6, `the frames' dt is ${dt} s, not 1/240 s`);
-    await tapsStartAndJump(page, 4);
-  }),
+  async tap_fast_frames(browser, server) {
+    await tapsStartAndJump(async () => {
+      const page = await openGame(browser, server, CLOCK_240_HZ);
+      const dt = await page.evaluate("Module.quilletFrame.dt");
+      check(Math.abs(dt - 1 / 240) < 1e-6, `the frames' dt is ${dt} s, not 1/240 s`);
+      return page;
+    }, 4);
+  },
 
   // Ten seconds hidden: no game frame runs meanwhile, the first frame back
   // has a normal dt, the sound queue starts afresh, and play goes on. The

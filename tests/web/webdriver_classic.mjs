@@ -220,13 +220,28 @@ export class Page {
     throw new Error(`the viewport does not become ${width}x${height}`);
   }
 
+  // The expression runs in the script's own task, between two animation
+  // frames, as the other engines' evaluations do. WebKit leaves the promise
+  // jobs of an automation script queued until the page next runs script of
+  // its own, now and then the first animation-frame callback of the next
+  // frame: an expression run from one would land in the middle of that frame
+  // (a requestAnimationFrame made there runs before the game's callback from
+  // then on, not after it). Only a promise it returns is waited for.
   async evaluate(expression) {
     const reply = await this.request("POST", "/execute/async", {
       script: `const done = arguments[1];
         const drain = () => (window.__testLog ? window.__testLog.splice(0) : []);
-        Promise.resolve().then(() => (0, eval)(arguments[0])).then(
-          (v) => done({ value: JSON.stringify({ v }), log: drain() }),
-          (e) => done({ error: String((e && e.message) || e), log: drain() }));`,
+        const fulfil = (v) => done({ value: JSON.stringify({ v }), log: drain() });
+        const fail = (e) => done({ error: String((e && e.message) || e), log: drain() });
+        let value;
+        try {
+          value = (0, eval)(arguments[0]);
+        } catch (e) {
+          fail(e);
+          return;
+        }
+        if (value && typeof value.then === "function") value.then(fulfil, fail);
+        else fulfil(value);`,
       args: [expression],
     });
     for (const entry of reply.log) {
