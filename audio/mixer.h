@@ -6,8 +6,8 @@
 // length and sample address into the voice before handing it over, so the
 // audio thread never reads the caller's record and never past the samples of
 // the sound it started. The device that pulls the mix is the platform's, opened
-// once and never closed: SDL's on the desktop (sdl_audio_device.cpp), Web Audio
-// in the browser.
+// once and never closed: SDL's on the desktop (platform/sdl/sdl_audio_device.h),
+// Web Audio in the browser (platform/web/web_audio.h).
 #pragma once
 
 #include <cstdint>
@@ -18,9 +18,6 @@
 constexpr int MIX_RATE = 48000;
 constexpr int MIX_BUFFER_FRAMES = 2048;
 
-// SDL's MIX_RATE stereo 16-bit device in MIX_BUFFER_FRAMES buffers (desktop
-// only).
-void open_audio_device();
 // Service slot 1: starts the clip on the lowest free voice, or drops it.
 void play_sound(const SoundClip* clip);
 // SDL's audio callback, and the browser's buffer filler: len bytes of

@@ -20,6 +20,7 @@
 #include "audio/mixer.h"
 #include "platform/clock.h"
 #include "platform/game_platform.h"
+#include "platform/sdl/sdl_audio_device.h"
 #include "platform/start_up.h"
 #include "renderer/renderer.h"
 

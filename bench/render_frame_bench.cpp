@@ -51,7 +51,7 @@
 
 #include "bench/gl_call_timing.h"
 #include "bench/peer_capsule.h"
-#include "bench/scripted_play.h"
+#include "bench/played_frames.h"
 #include "game/draw/asset_setup.h"
 #include "platform/sdl/frame_pacing.h"
 #include "renderer/renderer.h"

@@ -13,7 +13,7 @@
 // stays flat and that a full store still steps well inside a frame.
 //
 // BM_EncodeWorld/G and BM_DecodeWorld/G time the saved world's bytes
-// (game/world_codec.h) after G generations, and BM_SaveWorld/G one whole
+// (game/world_data/world_codec.h) after G generations, and BM_SaveWorld/G one whole
 // save as the desktop makes it: encode, then the atomic write (temporary
 // file, fsync, rename, fsync of the folder) into a scratch folder, beside
 // the 16.7 ms of a frame. The desktop encodes on the main thread and writes
@@ -26,10 +26,10 @@
 #include <map>
 #include <vector>
 
-#include "bench/scripted_play.h"
+#include "bench/played_frames.h"
 #include "game/fixed_step.h"
 #include "game/spatial_index.h"
-#include "game/world_codec.h"
+#include "game/world_data/world_codec.h"
 #include "platform/sdl/saved_world_file.h"
 
 namespace {

@@ -6,7 +6,7 @@
 // start of play (one fixed step and the scene's command stream into a draw
 // service that only counts) and one fixed step over a full entity store
 // (level generations added with F3 on the title until the store is nearly
-// full). The game is the headless game of tools/scripted_play, its stand-in
+// full). The game is the headless game of headless/, its stand-in
 // services only counting draw commands, the same in both builds, so only
 // the compiled game differs. Each figure is the fastest of five batches of
 // about 0.2 s, in microseconds.
@@ -19,8 +19,8 @@
 #include "game/fixed_step.h"
 #include "game/game_state.h"
 #include "game/spatial_index.h"
-#include "tools/scripted_play/headless_game.h"
-#include "tools/scripted_play/stand_in_services.h"
+#include "headless/headless_game.h"
+#include "headless/stand_in_services.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <cstring>
 #include <vector>
 
-#include "game/state_hash.h"
-#include "game/world_codec.h"
+#include "game/world_data/state_hash.h"
+#include "game/world_data/world_codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static GameState* live = static_cast<GameState*>(calloc(1, sizeof(GameState)));

@@ -22,9 +22,9 @@
 #include <cstring>
 
 #include "game/game_state.h"
-#include "game/saved_world.h"
+#include "game/world_data/saved_world.h"
+#include "headless/key_script.h"
 #include "renderer/draw_command.h"
-#include "tools/scripted_play/key_script.h"
 
 namespace {
 

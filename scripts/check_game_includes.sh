@@ -21,7 +21,7 @@ status=0
 reached() {
   "$cxx" -std=c++17 -x c++ -I"$root" -M -MG "$1" 2>/dev/null | tr -s ' \\' '\n\n' | sed '1d;/^$/d' || true
 }
-for src in "$root"/game/*.cpp "$root"/game/draw/*.cpp; do
+for src in "$root"/game/*.cpp "$root"/game/draw/*.cpp "$root"/game/world_data/*.cpp; do
   [ -e "$src" ] || continue
   if reached "$src" | grep -Eq '/(SDL2|GL)/|^SDL'; then
     echo "error: ${src#$root/} includes an SDL or OpenGL header; the game sees only the contract" >&2

@@ -16,6 +16,7 @@
 #include "platform/sdl/frame_pacing.h"
 #include "platform/sdl/gamepads.h"
 #include "platform/sdl/keyboard.h"
+#include "platform/sdl/sdl_audio_device.h"
 #include "platform/sdl/window_fullscreen.h"
 #include "platform/sdl/window_icon.h"
 #include "platform/sdl/world_keeping.h"

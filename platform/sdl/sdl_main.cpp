@@ -9,7 +9,7 @@
 #include <SDL.h>
 
 #include "game/draw/asset_setup.h"
-#include "game/saved_world.h"
+#include "game/world_data/saved_world.h"
 #include "platform/game_platform.h"
 #include "platform/sdl/allocator_settings.h"
 #include "platform/sdl/main_loop.h"

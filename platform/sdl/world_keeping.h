@@ -28,7 +28,7 @@
 
 constexpr double SAVE_INTERVAL_SECONDS = 10.0;
 
-// The game's two calls (game/saved_world.h), handed in by the program that
+// The game's two calls (game/world_data/saved_world.h), handed in by the program that
 // links the game, so the platform library itself does not.
 struct WorldSaving {
     size_t (*save)(const GameMemory* memory, uint64_t memory_size, uint8_t* out, size_t capacity);

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "game/saved_world.h"
+#include "game/world_data/saved_world.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Keeping the player's world in the browser: the same bytes as the desktop's
-// world.qsav (game/saved_world.h), kept in the page origin's IndexedDB
+// world.qsav (game/world_data/saved_world.h), kept in the page origin's IndexedDB
 // (database "quillet", store "saves", key "world"), so the world comes back
 // in a new tab and after the browser was closed.
 //

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "game/world_codec.h"
+#include "game/world_data/world_codec.h"
 #include "tests/e2e/game_session.h"
 #include "tests/support/text_count.h"
 

@@ -1,7 +1,7 @@
 // A scripted play from the title screen of the generated level: the player
 // throws the anchor onto the block above the start, climbs to it on the
 // tether, takes the anchor back and jumps on to the next ledge. Every frame's
-// keys are listed in LEDGE_CLIMB (tools/scripted_play/key_script.cpp, with
+// keys are listed in LEDGE_CLIMB (headless/key_script.cpp, with
 // the segment numbers used below); the run must end on the same bits every
 // time.
 #include <gtest/gtest.h>
@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "headless/key_script.h"
 #include "tests/game/player_world.h"
-#include "tools/scripted_play/key_script.h"
 
 namespace {
 

@@ -16,11 +16,11 @@
 #include <sstream>
 
 #include "game/game_state.h"
+#include "headless/stand_in_services.h"
 #include "platform/input_recording.h"
 #include "tests/support/input_compare.h"
 #include "tools/replay/playthrough_route.h"
 #include "tools/replay/replay_runner.h"
-#include "tools/scripted_play/stand_in_services.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The state and command-stream hashes fold field values and roles: every
 // field counts, padding bytes and addresses do not, so the same play gives
 // the same pair in another block, from another compiler or in WebAssembly.
-#include "game/state_hash.h"
+#include "game/world_data/state_hash.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <functional>
 #include <vector>
 
+#include "headless/key_script.h"
+#include "headless/stream_hash.h"
 #include "tests/game/player_world.h"
-#include "tools/scripted_play/key_script.h"
-#include "tools/scripted_play/stream_hash.h"
 
 namespace {
 

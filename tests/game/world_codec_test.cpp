@@ -1,7 +1,7 @@
 // The saved world: a world survives its bytes exactly (the state hash says
 // so), later layouts read earlier saves by field name, and a damaged save is
 // refused with its reason before anything of the running world changes.
-#include "game/world_codec.h"
+#include "game/world_data/world_codec.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "game/entity_store.h"
-#include "game/record_fields.h"
-#include "game/saved_world.h"
-#include "game/state_hash.h"
+#include "game/world_data/record_fields.h"
+#include "game/world_data/saved_world.h"
+#include "game/world_data/state_hash.h"
 #include "tests/game/player_world.h"
 
 namespace {

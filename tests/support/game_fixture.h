@@ -1,4 +1,4 @@
-// A whole game in a test: the headless game (tools/scripted_play), opened on
+// A whole game in a test: the headless game (headless/), opened on
 // construction and closed on destruction, plus helpers to look into and
 // shape its world. Frames run, and keys are set, with the headless game's
 // own functions (run_frame, start_playing, set_key, hold_keys ...).
@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "game/game_state.h"
-#include "tools/scripted_play/headless_game.h"
-#include "tools/scripted_play/stand_in_services.h"
+#include "headless/headless_game.h"
+#include "headless/stand_in_services.h"
 
 struct GameFixture : HeadlessGame {
     GameFixture();

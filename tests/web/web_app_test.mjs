@@ -166,7 +166,7 @@ async function publishAndTakeUpdate(page, server) {
   const worker = readFileSync(join(copy, "service_worker.js"), "utf8");
   const files = JSON.parse(/const FILES = (\[.*\]);/.exec(worker)[1]);
   execFileSync("cmake", [`-DWEB_DIR=${copy}`, `-DFILES=${files.join("|")}`,
-    `-DTEMPLATE=${join(SOURCE_DIR, "platform/web/service_worker.js.in")}`,
+    `-DTEMPLATE=${join(SOURCE_DIR, "platform/web/page/service_worker.js.in")}`,
     "-P", join(SOURCE_DIR, "platform/web/write_service_worker.cmake")]);
   const newCache = /const CACHE = "(.*)";/.exec(readFileSync(join(copy, "service_worker.js"), "utf8"))[1];
   check(newCache !== oldCache, `one changed byte kept the cache name ${oldCache}`);

@@ -24,10 +24,10 @@
 #include <vector>
 
 #include "game/game_state.h"
+#include "headless/headless_game.h"
+#include "headless/stand_in_services.h"
 #include "platform/input_recording.h"
 #include "tools/replay/playthrough_route.h"
-#include "tools/scripted_play/headless_game.h"
-#include "tools/scripted_play/stand_in_services.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "game/game_state.h"
-#include "tools/scripted_play/headless_game.h"
-#include "tools/scripted_play/stand_in_services.h"
+#include "headless/headless_game.h"
+#include "headless/stand_in_services.h"
 
 PlaythroughRoute follow_playthrough_route(const std::vector<InputRecordingFrame>& frames) {
     PlaythroughRoute route{};

@@ -4,10 +4,10 @@
 #include <cstdlib>
 
 #include "game/game_state.h"
-#include "game/saved_world.h"
-#include "game/state_hash.h"
-#include "tools/scripted_play/headless_game.h"
-#include "tools/scripted_play/stand_in_services.h"
+#include "game/world_data/saved_world.h"
+#include "game/world_data/state_hash.h"
+#include "headless/headless_game.h"
+#include "headless/stand_in_services.h"
 
 namespace {
 

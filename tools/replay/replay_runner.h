@@ -2,10 +2,10 @@
 // two hashes that tell two runs apart.
 //
 // The replay gives the game the stand-in services
-// (tools/scripted_play/stand_in_services.h) with the command list off: draw
+// (headless/stand_in_services.h) with the command list off: draw
 // and play_sound fold into the stream hash, and the loaders hand out stand-in
 // assets, so a replay does not depend on data/. At the end the state hash
-// (game/state_hash.h) is taken of the final state. Both hashes fold field
+// (game/world_data/state_hash.h) is taken of the final state. Both hashes fold field
 // values and roles, never addresses or padding, so a replay gives the same
 // pair on every run, compiler and platform (gcc, clang, WebAssembly).
 //
@@ -32,7 +32,7 @@ struct ReplayResult {
 // returns false. The block is allocated and freed here.
 ReplayResult replay_frames(const std::vector<InputRecordingFrame>& frames);
 
-// A replay cut in two at a saved world (game/saved_world.h), as a player
+// A replay cut in two at a saved world (game/world_data/saved_world.h), as a player
 // who quits and comes back: the first part stops after stop_after frames and
 // saves, the second loads that save into a fresh block (exactly, not on the
 // title) and plays on from the same frame, its stream hash going on from

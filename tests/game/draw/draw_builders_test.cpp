@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "tools/scripted_play/stand_in_services.h"
+#include "headless/stand_in_services.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/scripted_play/stand_in_services.h"
+#include "headless/stand_in_services.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "headless/key_script.h"
 #include "platform/dev/dev_frame.h"
 #include "tests/support/test_files.h"
 #include "tests/support/text_count.h"
-#include "tools/scripted_play/key_script.h"
 
 struct DevBench {
     std::string folder;

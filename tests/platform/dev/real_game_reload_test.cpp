@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "game/game_state.h"
+#include "headless/stand_in_services.h"
 #include "tests/platform/dev/dev_test_support.h"
-#include "tools/scripted_play/stand_in_services.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/library_exports.h"
+#include "game/world_data/library_exports.h"
 
 #ifndef STAND_IN_STEP
 #define STAND_IN_STEP 1

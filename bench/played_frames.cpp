@@ -1,12 +1,12 @@
 // The scripted game behind the rendering and simulation benchmarks; see
 // scripted_play.h.
-#include "bench/scripted_play.h"
+#include "bench/played_frames.h"
 
 #include <cstdlib>
 
 #include "audio/loadwav.h"
+#include "headless/stand_in_services.h"
 #include "platform/image_loading.h"
-#include "tools/scripted_play/stand_in_services.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 // changes its meaning.
 //
 // A loader that finds the layout changed may still carry the world over:
-// the old library saves it (save_world, game/saved_world.h) before it is
+// the old library saves it (save_world, game/world_data/saved_world.h) before it is
 // closed and the new one loads the bytes by field name, so a layout that only
 // gained or lost fields keeps the world; a changed field type refuses the
 // save and the world restarts. Only when the revision is the same: a bumped

@@ -1,12 +1,12 @@
 // Saving and loading the world in the block; see saved_world.h.
-#include "game/saved_world.h"
+#include "game/world_data/saved_world.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "game/block_setup.h"
 #include "game/game_state.h"
-#include "game/world_codec.h"
+#include "game/world_data/world_codec.h"
 
 namespace {
 

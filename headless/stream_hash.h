@@ -20,7 +20,7 @@
 #include <cstdint>
 
 #include "game/game_state.h"
-#include "game/value_hash.h"
+#include "game/world_data/value_hash.h"
 #include "renderer/draw_command.h"
 
 constexpr uint8_t ROLE_NONE = 0xFE;

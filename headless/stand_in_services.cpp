@@ -1,9 +1,9 @@
 // The stand-in platform; see stand_in_services.h.
-#include "tools/scripted_play/stand_in_services.h"
+#include "headless/stand_in_services.h"
 
 #include <deque>
 
-#include "tools/scripted_play/stream_hash.h"
+#include "headless/stream_hash.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The game's entry for a code-swapping loader; see library_exports.h.
-#include "game/library_exports.h"
+#include "game/world_data/library_exports.h"
 
 #include <cstddef>
 
 #include "game/game_state.h"
-#include "game/record_fields.h"
-#include "game/saved_world.h"
+#include "game/world_data/record_fields.h"
+#include "game/world_data/saved_world.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "game/record_fields.h"
+#include "game/world_data/record_fields.h"
 
 // The value of one element the walk hands a visitor, as the field's C++ type
 // (the address need not be aligned for it).

@@ -1,5 +1,5 @@
 // The command-stream hash; see stream_hash.h.
-#include "tools/scripted_play/stream_hash.h"
+#include "headless/stream_hash.h"
 
 #include <initializer_list>
 

@@ -3,7 +3,7 @@
 // commands of one typical playing frame from it, the simulation benchmark its
 // start-of-game state.
 //
-// The game is the headless game of tools/scripted_play (never closed: the
+// The game is the headless game of headless/ (never closed: the
 // captured commands point at images that live in its block) with the real
 // image and sound loaders put in (run from the repository root so that data/
 // is found). The keys come from the same key script as the tests'. Nothing
@@ -12,8 +12,8 @@
 
 #include <vector>
 
+#include "headless/headless_game.h"
 #include "renderer/draw_command.h"
-#include "tools/scripted_play/headless_game.h"
 
 // The commands the draw service got since the game started.
 struct LatestFrame {

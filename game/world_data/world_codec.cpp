@@ -1,5 +1,5 @@
 // The saved world's bytes; see world_codec.h.
-#include "game/world_codec.h"
+#include "game/world_data/world_codec.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -7,9 +7,9 @@
 #include <cstring>
 #include <iterator>
 
-#include "game/record_fields.h"
-#include "game/record_walk.h"
-#include "game/state_hash.h"
+#include "game/world_data/record_fields.h"
+#include "game/world_data/record_walk.h"
+#include "game/world_data/state_hash.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include <cstdint>
 
 #include "game/game_state.h"
+#include "headless/key_script.h"
 #include "platform/game_platform.h"
-#include "tools/scripted_play/key_script.h"
 
 struct HeadlessGame {
     uint8_t* block;  // GAME_MEMORY_SIZE bytes, zero until the first frame

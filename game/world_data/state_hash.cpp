@@ -1,8 +1,8 @@
 // The state hash; see state_hash.h.
-#include "game/state_hash.h"
+#include "game/world_data/state_hash.h"
 
-#include "game/record_walk.h"
-#include "game/value_hash.h"
+#include "game/world_data/record_walk.h"
+#include "game/world_data/value_hash.h"
 
 int32_t entity_slot_of(const GameState* state, const Entity* e) {
     if (!e) return -1;

@@ -1,9 +1,9 @@
 // The game in-process; see headless_game.h.
-#include "tools/scripted_play/headless_game.h"
+#include "headless/headless_game.h"
 
 #include <cstdlib>
 
-#include "tools/scripted_play/stand_in_services.h"
+#include "headless/stand_in_services.h"
 
 HeadlessGame headless_game_open() {
     HeadlessGame game = {};

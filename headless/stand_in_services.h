@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "game/game_state.h"
-#include "game/value_hash.h"
+#include "game/world_data/value_hash.h"
 #include "platform/game_platform.h"
 #include "renderer/draw_command.h"
 

@@ -1,5 +1,5 @@
 // Scripted keys; see key_script.h.
-#include "tools/scripted_play/key_script.h"
+#include "headless/key_script.h"
 
 void set_key(ButtonState* button, bool down) {
     if (button->ended_down != down) {

@@ -1,7 +1,6 @@
-// The desktop's audio device, fed by the mixer; see mixer.h. The browser build
-// feeds the same mix_audio from Web Audio instead (platform/web).
-//
-// The device is opened once and never closed.
+// The desktop's audio device; see sdl_audio_device.h.
+#include "platform/sdl/sdl_audio_device.h"
+
 #include <SDL.h>
 
 #include <cstdio>
