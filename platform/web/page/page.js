@@ -397,6 +397,10 @@
     howTo.hidden = storedClosed();
   }
   document.getElementById("how-to-close").addEventListener("click", () => setHowTo(false));
+  // Escape inside the panel closes it, as a keyboard user expects.
+  howTo.addEventListener("keydown", (event) => {
+    if (event.key === "Escape") setHowTo(false);
+  });
   document.getElementById("how-to-open").addEventListener("click", () => setHowTo(howTo.hidden));
 
   start();
