@@ -33,6 +33,18 @@ cpSync(join(benchDir, "web_floor.html"), join(folder, "web_floor.html"));
 const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
 const server = await serveAudited(folder);
 try {
+  // The throttled first frames first: a Chromium started after Lighthouse's
+  // runs here sometimes never draws the throttled page's first frame.
+  const game = [], floor = [];
+  for (let run = 0; run < runs; ++run) {
+    game.push(await throttledFirstFrame(server, scratch.home, "", "window.Module && window.Module.firstFrameAt"));
+    floor.push(await throttledFirstFrame(server, scratch.home, "web_floor.html", "window.floorFirstFrame"));
+  }
+  console.log(`web_audit mobile_first_frame_ms ${Math.round(median(game.map((g) => g.firstFrameMs)))}`);
+  console.log(`web_audit mobile_floor_first_frame_ms ${Math.round(median(floor.map((g) => g.firstFrameMs)))}`);
+  console.log(`web_audit bytes_before_first_frame ${median(game.map((g) => g.bytesBefore))}`);
+  console.log(`web_audit bytes_first_visit ${median(game.map((g) => g.bytesAll))}`);
+  for (const answer of game[0].answers) console.log(`web_audit answer ${answer.path} ${answer.bytes}`);
   const categories = ["performance", "accessibility", "best-practices", "seo"];
   for (const formFactor of ["mobile", "desktop"]) {
     const perRun = [];
@@ -48,16 +60,6 @@ try {
       if (list.length) console.log(`web_audit lighthouse_${formFactor}_${name}_short_of ${list.join("; ")}`);
     }
   }
-  const game = [], floor = [];
-  for (let run = 0; run < runs; ++run) {
-    game.push(await throttledFirstFrame(server, scratch.home, "", "window.Module && window.Module.firstFrameAt"));
-    floor.push(await throttledFirstFrame(server, scratch.home, "web_floor.html", "window.floorFirstFrame"));
-  }
-  console.log(`web_audit mobile_first_frame_ms ${Math.round(median(game.map((g) => g.firstFrameMs)))}`);
-  console.log(`web_audit mobile_floor_first_frame_ms ${Math.round(median(floor.map((g) => g.firstFrameMs)))}`);
-  console.log(`web_audit bytes_before_first_frame ${median(game.map((g) => g.bytesBefore))}`);
-  console.log(`web_audit bytes_first_visit ${median(game.map((g) => g.bytesAll))}`);
-  for (const answer of game[0].answers) console.log(`web_audit answer ${answer.path} ${answer.bytes}`);
 } finally {
   await server.close();
   rmSync(folder, { recursive: true, force: true });
