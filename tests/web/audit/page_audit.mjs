@@ -129,8 +129,10 @@ export async function lighthouseScores(url, formFactor, categories) {
 
 export async function launchPuppeteer(home) {
   const { default: puppeteer } = await import("puppeteer-core");
+  // A fresh profile each time: a first visit, with no service worker or
+  // cache of an earlier run.
   return puppeteer.launch({ executablePath: chromiumPath(), headless: true, args: CHROMIUM_FLAGS.slice(1),
-                            userDataDir: join(home, "profile") });
+                            userDataDir: mkdtempSync(join(home, "profile-")) });
 }
 
 export const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
