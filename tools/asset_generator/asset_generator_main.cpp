@@ -5,7 +5,8 @@
 // icon_64.png, icon_128.png and icon_256.png (the build's install rules name
 // and place them). With --web-icons it writes the browser build's icons:
 // icon_192.png and icon_512.png (the application icon), icon_maskable_512.png
-// and apple-touch-icon.png (192 pixels, opaque, the maskable picture). With
+// and apple-touch-icon.png (192 pixels, opaque, the maskable picture), and
+// loading_backdrop.png, the title's picture at a quarter of its size. With
 // --icon-header it writes the 64-pixel icon as a C++ header of RGBA bytes,
 // which the build compiles into the game for its window. It does not read
 // anything, and it is not part of the game.
@@ -67,6 +68,13 @@ static int write_web_icons(const std::string& folder) {
             std::fprintf(stderr, "asset_generator: cannot write '%s'\n", path.c_str());
             ok = false;
         }
+    }
+    // The loading screen's backdrop: the title's picture a quarter the size,
+    // a few kilobytes that show the game's sky while the game downloads.
+    std::string backdrop = folder + "/loading_backdrop.png";
+    if (!write_image(shrink_canvas(draw_planet_image(), 4), true, backdrop)) {
+        std::fprintf(stderr, "asset_generator: cannot write '%s'\n", backdrop.c_str());
+        ok = false;
     }
     return ok ? 0 : 1;
 }

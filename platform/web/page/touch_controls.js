@@ -1,7 +1,7 @@
 // On-screen controls for touch screens.
 //
-// On a touch screen without a mouse they are there from the game's first
-// frame; elsewhere they appear on the first touch anywhere on the page.
+// On a touch screen without a mouse they are there from the start;
+// elsewhere they appear on the first touch anywhere on the page.
 // They hide again as soon as a key or a pad is used, so a keyboard or pad
 // player never sees them. While the title shows, Jump says that a tap on it
 // starts the game (the title's own "z to start" names a key a phone lacks). Left thumb: a fixed direction pad (Left, Right, Up, Down; between
@@ -54,10 +54,9 @@
     return element;
   }
   const buttons = { [JUMP]: button("JUMP"), [ANCHOR]: button("ANCHOR"), [REEL]: button("REEL") };
-  // The band an upright screen keeps below the picture for the controls.
-  const band = document.createElement("div");
-  band.id = "touch-band";
-  band.hidden = true;
+  // The band an upright phone keeps below the picture for the controls
+  // (index.html's, sized by page.css).
+  const band = document.getElementById("touch-band") || document.createElement("div");
   // Whether the title is on the screen: from the start, and again after a
   // run ends (the next one starts at the title), until Jump is pressed.
   let atTitle = true;
@@ -98,11 +97,10 @@
              top: box.top, bottom: box.bottom };
   }
 
-  // Makes room for the controls (the band, or the stage's side padding)
-  // while they show, and gives it back when they hide.
-  function makeRoom(stage, upright, bandHeight, sidePadding, reach) {
-    band.hidden = !upright || layer.hidden;
-    band.style.height = `${bandHeight}px`;
+  // Makes room for the controls sideways (the stage's side padding) while
+  // they show, and gives it back when they hide. (Upright, page.css keeps
+  // the band below the picture on a phone.)
+  function makeRoom(stage, upright, sidePadding, reach) {
     const padding = layer.hidden || upright ? "" : `${sidePadding}px`;
     stage.style.paddingLeft = stage.style.paddingRight = padding;
     stage.style.setProperty("--touch-reach", layer.hidden || upright ? "12px" : `${reach + 8}px`);
@@ -128,13 +126,15 @@
     // further than (each reaches `reach` in from its edge of the stage).
     const widest = Math.max(0, (area.width - 2 * reach) / (1 - 2 * WALL_SHARE));
     const natural = Math.min(area.width, area.height * 16 / 9);
-    makeRoom(stage, upright, reach + margin, natural > widest ? (area.width - widest) / 2 : 0, reach);
+    makeRoom(stage, upright, natural > widest ? (area.width - widest) / 2 : 0, reach);
     if (layer.hidden) return;
     const picture = pictureOf(canvas.getBoundingClientRect());
     let bottom, leftX, rightX;
     if (upright) {
       // The band below the picture, thumbs low in it.
-      const room = band.getBoundingClientRect();
+      // (On a touch screen with a mouse there is no band: the canvas's own
+      // bar below the picture.)
+      const room = (band.offsetHeight > 0 ? band : canvas).getBoundingClientRect();
       bottom = room.bottom - margin;
       leftX = room.left + margin;
       rightX = room.right - margin;
@@ -196,7 +196,7 @@
 
   function show() {
     const stage = document.getElementById("stage");
-    if (!layer.isConnected && stage) stage.append(layer, band);
+    if (!layer.isConnected && stage) stage.append(layer);
     if (!layer.hidden) return;
     layer.hidden = false;
     showTitleHint();
@@ -284,9 +284,12 @@
   if (!(document.fullscreenEnabled || document.webkitFullscreenEnabled)) fullscreen.hidden = true;
   fullscreen.addEventListener("click", toggleFullscreen);
 
-  // A phone or tablet: the controls come with the game's first frame, so
-  // the first tap on Jump already starts it.
-  if (matchMedia("(hover: none) and (pointer: coarse)").matches) addEventListener("quillet-first-frame", show);
+  // A phone or tablet: the controls are there before the game's first
+  // frame, so the first tap on Jump already starts it.
+  // Shown at once, while the game downloads: in the first frame's own
+  // layout (an animation frame runs before its paint), so the room they
+  // take is settled before the first paint and nothing moves later.
+  if (matchMedia("(hover: none) and (pointer: coarse)").matches) requestAnimationFrame(show);
   new MutationObserver(() => {
     if (document.body.dataset.state !== "ended" || atTitle) return;
     atTitle = true;
