@@ -16,6 +16,7 @@
 #include "platform/sdl/frame_pacing.h"
 #include "platform/sdl/gamepads.h"
 #include "platform/sdl/keyboard.h"
+#include "platform/sdl/player_choices.h"
 #include "platform/sdl/sdl_audio_device.h"
 #include "platform/sdl/window_fullscreen.h"
 #include "platform/sdl/window_icon.h"
@@ -38,6 +39,7 @@ struct Platform {
     bool swap_presents;  // false for a driver that shows nothing
     bool window_closed;
     WindowPlacement windowed;  // while fullscreen
+    PlayerChoices choices;     // keys, sound and the pause when away
 };
 
 Platform platform;
@@ -144,6 +146,7 @@ bool set_window_fullscreen(bool fullscreen) {
 
 void handle_event(Platform* p, const SDL_Event* event) {
     PlatformCore* core = &p->core;
+    if (player_choices_event(&p->choices, event, &core->sources, &core->input)) return;
     switch (event->type) {
         case SDL_QUIT:
             p->window_closed = true;
@@ -156,14 +159,14 @@ void handle_event(Platform* p, const SDL_Event* event) {
                 (event->window.data1 != core->width || event->window.data2 != core->height))
                 fit_window(core);
             break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            key_event_to_sources(&core->sources, &core->input, event->type, event->key.keysym.sym);
-            break;
         default:
             handle_gamepad_event(&p->gamepads, &core->sources, &core->input, event);
             break;
     }
+}
+
+void handle_event_while_paused(const SDL_Event* event) {
+    handle_event(&platform, event);
 }
 
 }  // namespace
@@ -176,6 +179,7 @@ int run_platform(GameFrameFunction* game_frame, const WorldSaving* saving,
     if (!start_up(&p->core, &SDL_START_UP)) return 1;
     PlatformCore* core = &p->core;
     end_loop_on_quit_signals();
+    start_player_choices(&p->choices);
     if (saving) {
         start_keeping_world(&keeper, *saving, core->game_memory, GAME_MEMORY_SIZE, &core->services,
                             get_seconds());
@@ -186,6 +190,9 @@ int run_platform(GameFrameFunction* game_frame, const WorldSaving* saving,
     for (;;) {
         while (SDL_PollEvent(&p->event)) handle_event(p, &p->event);
         if (p->window_closed || quit_signalled) break;
+        if (wait_while_paused(&p->choices, p->window, handle_event_while_paused)) continue;
+        // Away time is not play: the frame after a pause runs 1/60 s.
+        if (take_resume(&p->choices)) core->previous_time = get_seconds() - 0.016666666666666666;
         act_on_fullscreen_key(&core->input.key_f11, &core->fullscreen, set_window_fullscreen);
 
         double now = get_seconds();
@@ -195,6 +202,7 @@ int run_platform(GameFrameFunction* game_frame, const WorldSaving* saving,
         if (!game_frame(core->game_memory, GAME_MEMORY_SIZE, dt, &core->input, &core->services)) break;
         input_frame_ran(&core->sources, &core->input, dt);
         if (saving) keep_world(&keeper, now);
+        draw_pause_if_due(&p->choices);
         // A swap that presents hands the frame to the driver and retires it;
         // the offscreen driver's presents nothing and does neither, so
         // llvmpipe would keep every frame's commands, and the vertex storage
