@@ -38,13 +38,20 @@ void fold_actions_of(const KeyBindings* bindings, const HeldKeys* held, InputSou
 bool read_key_names(const char* value, KeyFromName* key_from_name, uint32_t keys[KEYS_PER_ACTION], char* why,
                     size_t why_size) {
     memset(keys, 0, sizeof(uint32_t) * KEYS_PER_ACTION);
+    // "Left Shift" alone is one key of two words.
+    uint32_t whole =
+        strchr(value, ',') == nullptr && strchr(value, ' ') != nullptr ? key_from_name(value) : 0;
+    if (whole != 0 && whole != KEY_RESERVED) {
+        keys[0] = whole;
+        return true;
+    }
     int count = 0;
     const char* at = value;
     for (;;) {
         while (*at == ' ' || *at == '\t') ++at;
         if (*at == 0) break;
-        // A name of two words ("Left Shift", "Keypad 4") is one key: names
-        // are separated by commas when any has a space, else by blanks.
+        // Names of two words ("Left Shift", "Keypad 4") among others are
+        // separated by commas; else blanks separate.
         const char* comma = strchr(value, ',');
         const char* stop = at;
         if (comma != nullptr) {

@@ -21,7 +21,9 @@
 //     left = A
 // one line per action, "action = key [key ...]", key names as the build
 // names them (the desktop: SDL's key names, case ignored, e.g. Space, Left,
-// Right Shift, Keypad 4, W). A bad line (no "=", an unknown action, an
+// Right Shift, Keypad 4, W); a value that is one name of two words is that
+// key, and several keys among which one has two words are separated by
+// commas ("Left Shift, Keypad 0"). A bad line (no "=", an unknown action, an
 // action given twice, an unknown or reserved key, more than four keys) is
 // reported in one line "file:line: why" and its action keeps its default.
 // Pure: no SDL.
