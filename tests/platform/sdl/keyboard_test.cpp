@@ -237,6 +237,7 @@ TEST(PlayerKeyboard, ChosenKeysTakeTheActionAndFreeItsDefault) {
     EXPECT_EQ(sdl_key_from_name("F5"), KEY_RESERVED);
     EXPECT_EQ(sdl_key_from_name("no such key"), 0u);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
 }
 
 }  // namespace
