@@ -119,7 +119,8 @@ void browser_key_name(const char* key, const char* code, char* name, size_t size
     if (size == 0) return;
     name[0] = 0;
     // A Latin letter names itself, whatever Shift or Caps Lock did to it.
-    if (key[0] != 0 && key[1] == 0 && ((key[0] >= 'a' && key[0] <= 'z') || (key[0] >= 'A' && key[0] <= 'Z'))) {
+    if (key[0] != 0 && key[1] == 0 &&
+        ((key[0] >= 'a' && key[0] <= 'z') || (key[0] >= 'A' && key[0] <= 'Z'))) {
         char lowered = key[0] >= 'A' && key[0] <= 'Z' ? static_cast<char>(key[0] - 'A' + 'a') : key[0];
         snprintf(name, size, "%c", lowered);
         return;

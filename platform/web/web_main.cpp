@@ -78,8 +78,8 @@ struct WebPlatform {
     bool context_lost;  // WebGL lost: frames pause until it comes back
     bool resuming;      // the next frame is the first after a pause
     bool in_game_frame;
-    AwayPause away;    // the player is away: frames pause
-    bool pause_drawn;  // the overlay is on the canvas
+    AwayPause away;     // the player is away: frames pause
+    bool pause_drawn;   // the overlay is on the canvas
     jmp_buf game_exit;  // where an exit() inside the game's frame lands
 };
 
