@@ -1,5 +1,5 @@
-// The player's sound in the page: a mute button and a volume slider in the
-// footer, and the desktop's keys (M mutes, minus and equals step the volume
+// The player's sound in the page: a mute button and a volume slider in How
+// to play, and the desktop's keys (M mutes, minus and equals step the volume
 // by 10), none of which the game sees. Kept in localStorage
 // ("quillet.sound": {volume, muted}) only once the player changes it, and
 // handed to the game (Module._quillet_set_sound), which scales the mixed
@@ -22,14 +22,19 @@
   }
   let sound = load();
 
-  const box = document.createElement("span");
+  // In How to play, beside the keys: the footer has no room to spare on a
+  // phone, where a second line would move the touch controls.
+  const box = document.createElement("section");
   box.id = "sound-controls";
-  box.innerHTML = '<button type="button" id="sound-mute" aria-pressed="false">Mute</button> ' +
+  box.setAttribute("aria-labelledby", "sound-title");
+  box.innerHTML = '<h3 id="sound-title">Sound</h3>' +
+    '<button type="button" id="sound-mute" aria-pressed="false">Mute</button> ' +
     '<label for="sound-volume">Volume</label> ' +
     '<input type="range" id="sound-volume" min="0" max="100" step="10"> ' +
-    '<span id="sound-status" role="status" aria-live="polite"></span>';
-  const footer = document.querySelector("footer");
-  footer.append(" \u00b7 ", box);
+    '<span id="sound-status" role="status" aria-live="polite"></span>' +
+    '<p class="hint">M mutes, minus and equals turn it down and up.</p>';
+  const howTo = document.getElementById("how-to");
+  howTo.insertBefore(box, document.getElementById("your-keys"));
   const mute = box.querySelector("#sound-mute");
   const volume = box.querySelector("#sound-volume");
   const status = box.querySelector("#sound-status");
