@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/captured_stream.h"
 #include "tests/e2e/game_session.h"
 #include "tests/support/test_files.h"
 
@@ -34,25 +35,6 @@ double mean_brightness(const Screenshot& shot, int x0, int y0, int x1, int y1) {
             ++count;
         }
     return count ? sum / count : 0;
-}
-
-std::vector<int16_t> read_samples(const std::string& path) {
-    std::string bytes = read_file(path);
-    std::vector<int16_t> samples(bytes.size() / 2);
-    if (!samples.empty()) memcpy(samples.data(), bytes.data(), samples.size() * 2);
-    return samples;
-}
-
-// Where the clip appears whole, in both channels, at or after frame from; -1 if not.
-long find_clip(const std::vector<int16_t>& stream, const std::vector<int16_t>& clip, size_t from = 0) {
-    for (size_t start = from; start + clip.size() <= stream.size() / 2; ++start) {
-        size_t i = 0;
-        while (i < clip.size() && stream[2 * (start + i)] == clip[i] &&
-               stream[2 * (start + i) + 1] == clip[i])
-            ++i;
-        if (i == clip.size()) return static_cast<long>(start);
-    }
-    return -1;
 }
 
 bool all_silent(const std::vector<int16_t>& stream) {
@@ -182,13 +164,8 @@ TEST_F(PlayerChoices, ARemappedKeyWalksABadLineIsNamedAndItsActionKeepsItsKey) {
 }
 
 TEST_F(PlayerChoices, MMutesTheStreamMinusTurnsItDownAndTheNextRunRemembers) {
-    std::vector<int16_t> jump;
-    {
-        std::string wav = read_file(std::string(QUILLET_SOURCE_DIR) + "/data/jump.wav");
-        ASSERT_GT(wav.size(), 44u);
-        jump.resize((wav.size() - 44) / 2);
-        memcpy(jump.data(), wav.data() + 44, jump.size() * 2);
-    }
+    std::vector<int16_t> jump = read_samples(std::string(QUILLET_SOURCE_DIR) + "/data/jump.wav", 44);
+    ASSERT_GT(jump.size(), 0u);
     std::string capture = session.scratch + "/muted.raw";
     ASSERT_TRUE(start({{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", capture}}));
     session.tap("m");
