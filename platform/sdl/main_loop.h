@@ -7,7 +7,10 @@
 // the service table. Each frame drains the event queue (window close ends the
 // process at once, a resize re-runs renderer_init, keys and pads update the
 // input record), handles F11, measures dt, calls the game's frame
-// function and swaps. The game function is a parameter so that tests can run
+// function and swaps. While the window is away (unfocused or minimised) no
+// game frame runs and the loop waits on the event queue
+// (player_choices.h), which also takes the keys, the sound keys and the
+// player's settings files. The game function is a parameter so that tests can run
 // the real loop with a scripted game and other builds can wrap the real one.
 //
 // Nothing is allocated inside the loop and nothing is released at the end but
