@@ -29,8 +29,8 @@ SoundSettings default_sound_settings() {
 int32_t sound_gain(SoundSettings settings) {
     if (settings.muted) return 0;
     int32_t volume = clamp_volume(settings.volume);
-    return static_cast<int32_t>((static_cast<int64_t>(volume) * volume * 65536) /
-                                (FULL_VOLUME * FULL_VOLUME));
+    const int64_t full_squared = static_cast<int64_t>(FULL_VOLUME) * FULL_VOLUME;
+    return static_cast<int32_t>(static_cast<int64_t>(volume) * volume * 65536 / full_squared);
 }
 
 void apply_sound_gain(int16_t* samples, size_t count, int32_t gain) {

@@ -43,6 +43,7 @@ struct Platform {
     bool window_closed;
     WindowPlacement windowed;  // while fullscreen
     PlayerChoices choices;     // keys, sound and the pause when away
+    bool choices_on;           // the player's program, not a stand-in's
 };
 
 Platform platform;
@@ -150,7 +151,7 @@ bool set_window_fullscreen(bool fullscreen) {
 
 void handle_event(Platform* p, const SDL_Event* event) {
     PlatformCore* core = &p->core;
-    if (player_choices_event(&p->choices, event, &core->sources, &core->input)) return;
+    if (p->choices_on && player_choices_event(&p->choices, event, &core->sources, &core->input)) return;
     switch (event->type) {
         case SDL_QUIT:
             p->window_closed = true;
@@ -162,6 +163,10 @@ void handle_event(Platform* p, const SDL_Event* event) {
             if (event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
                 (event->window.data1 != core->width || event->window.data2 != core->height))
                 fit_window(core);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            key_event_to_sources(&core->sources, &core->input, event->type, event->key.keysym.sym);
             break;
         default:
             handle_gamepad_event(&p->gamepads, &core->sources, &core->input, event);
@@ -175,7 +180,7 @@ void handle_event_while_paused(const SDL_Event* event) {
 
 }  // namespace
 
-int run_platform(const GameEntry& game) {
+int run_platform(const GameEntry& game, bool player_choices) {
     Platform* p = &platform;
     files_to_read_ahead = game.start_up_files.image_count + game.start_up_files.sound_count > 0
                               ? &game.start_up_files
@@ -184,7 +189,8 @@ int run_platform(const GameEntry& game) {
     if (!start_up(&p->core, &SDL_START_UP)) return 1;
     PlatformCore* core = &p->core;
     end_loop_on_quit_signals();
-    start_player_choices(&p->choices);
+    p->choices_on = player_choices;
+    if (player_choices) start_player_choices(&p->choices);
     WorldKeeping* kept = nullptr;
     if (game.save_world && game.load_world) {
         kept = &keeping;

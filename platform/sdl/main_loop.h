@@ -33,4 +33,10 @@
 // returns 1. The game's start-up files, if any, are read on a worker from
 // just after SDL_Init (asset_read_ahead.h) and handed to the game's first
 // loads.
-int run_platform(const GameEntry& game);
+// With player_choices (the game's own programs) the loop takes the player's
+// keys.conf and sound.conf, the sound keys, and pauses while the window is
+// away (player_choices.h); without (the stand-in games of tests) it plays on
+// the default keys at full volume whatever the window's focus, as several
+// test windows on one display without a window manager take the focus from
+// each other.
+int run_platform(const GameEntry& game, bool player_choices = false);
