@@ -3,6 +3,7 @@
 
 #include <GL/gl.h>
 #include <SDL.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -16,6 +17,8 @@
 #include "platform/sdl/frame_pacing.h"
 #include "platform/sdl/gamepads.h"
 #include "platform/sdl/keyboard.h"
+#include "platform/sdl/lost_display.h"
+#include "platform/sdl/saved_world_file.h"
 #include "platform/sdl/sdl_audio_device.h"
 #include "platform/sdl/window_fullscreen.h"
 #include "platform/sdl/window_icon.h"
@@ -43,11 +46,14 @@ struct Platform {
 Platform platform;
 const AssetFileList* files_to_read_ahead = nullptr;
 // Beside the record, not in it: it holds a thread and buffers, which the
-// record's memset would break.
-WorldKeeper keeper;
+// record's memset would break. Never destroyed: an exit() from anywhere
+// (a library's) would otherwise wait on its writer for ever.
+WorldKeeper& keeper = *new WorldKeeper();
+bool keeping = false;
 
-// SIGTERM and SIGINT end the loop like the window's close button, so the
-// world is saved on the way out; the handler itself only raises the flag.
+// SIGTERM, SIGINT and SIGHUP (the terminal closed, the session ending) end
+// the loop like the window's close button, so the world is saved on the
+// way out; the handler itself only raises the flag.
 volatile sig_atomic_t quit_signalled = 0;
 
 void on_quit_signal(int) {
@@ -61,6 +67,44 @@ void end_loop_on_quit_signals() {
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+}
+
+// The display went away between two frames (the game only calls X outside
+// its frame), so the world in the block is whole: saved, then gone at once.
+void on_display_gone(const char* display) {
+    const bool saved = keeping && stop_keeping_world(&keeper);
+    fprintf(stderr, "Quillet lost its display %s; %s\n", display,
+            saved     ? "the world is saved"
+            : keeping ? "the world could not be saved"
+                      : "quitting");
+    _exit(1);
+}
+
+// One world, one writer: the lock is taken before the window opens, so a
+// second copy started by mistake says so and never shows a window whose
+// play would not be kept. Its descriptor stays open until the process ends.
+bool claim_world(const char** unwritable) {
+    static char reason[4400];
+    *unwritable = nullptr;
+    char folder[4096];
+    if (!saved_world_folder(folder, sizeof folder, reason, sizeof reason)) {
+        *unwritable = reason;
+        return true;
+    }
+    int lock;
+    switch (claim_saved_world_folder(folder, &lock, reason, sizeof reason)) {
+        case SavedWorldClaim_Held:
+            return true;
+        case SavedWorldClaim_Failed:
+            *unwritable = reason;
+            return true;
+        case SavedWorldClaim_Taken:
+            break;
+    }
+    fprintf(stderr, "Quillet could not start: already running: another copy is playing the world in %s\n",
+            folder);
+    return false;
 }
 
 // SDL's drivers that show nothing. SDL falls back to one of them when no
@@ -173,12 +217,16 @@ int run_platform(GameFrameFunction* game_frame, const WorldSaving* saving,
     Platform* p = &platform;
     files_to_read_ahead = start_up_files;
     memset(p, 0, sizeof *p);
+    const char* unwritable = nullptr;
+    if (saving && !claim_world(&unwritable)) return 1;
     if (!start_up(&p->core, &SDL_START_UP)) return 1;
     PlatformCore* core = &p->core;
     end_loop_on_quit_signals();
+    on_lost_display(on_display_gone);
     if (saving) {
         start_keeping_world(&keeper, *saving, core->game_memory, GAME_MEMORY_SIZE, &core->services,
-                            get_seconds());
+                            get_seconds(), unwritable);
+        keeping = true;
         // Loading took its time; the first frame still gets an ordinary dt.
         core->previous_time = get_seconds() - 0.016666666666666666;
     }
@@ -206,7 +254,10 @@ int run_platform(GameFrameFunction* game_frame, const WorldSaving* saving,
         SDL_GL_SwapWindow(p->window);
     }
 
-    if (saving) stop_keeping_world(&keeper);
+    if (saving) {
+        keeping = false;
+        stop_keeping_world(&keeper);
+    }
     SDL_GL_DeleteContext(p->context);
     return 0;
 }

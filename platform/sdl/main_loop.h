@@ -24,13 +24,18 @@
 typedef bool GameFrameFunction(GameMemory* memory, uint64_t memory_size, double dt, GameInput* input,
                                PlatformServices* services);
 
-// Runs until game_frame returns false, the window is closed or SIGTERM or
-// SIGINT arrives, then returns 0. With saving, the saved world is loaded
-// before the first frame, saved every 10 s and once more on the way out
-// (world_keeping.h); the development program and the tests with stand-in
-// games pass none. A failed start-up (SDL, window, context or either block)
-// prints one line naming what failed and why to standard error and returns 1.
-// With start_up_files, those files are read on a worker from just after
-// SDL_Init (asset_read_ahead.h) and handed to the game's first loads.
+// Runs until game_frame returns false, the window is closed or SIGTERM,
+// SIGINT or SIGHUP arrives, then returns 0. With saving, the saved world is
+// loaded before the first frame, saved every 10 s and once more on the way
+// out (world_keeping.h); the development program and the tests with
+// stand-in games pass none. With saving, a copy started while another holds
+// the world's folder prints "Quillet could not start: already running:
+// another copy is playing the world in <folder>" and returns 1 before any
+// window opens. A lost display ends the process at once with status 1 and
+// one line, "Quillet lost its display <name>; the world is saved" (or "the
+// world could not be saved", or "quitting" without saving). A failed start-up (SDL, window, context or either
+// block) prints one line naming what failed and why to standard error and returns 1. With start_up_files,
+// those files are read on a worker from just after SDL_Init (asset_read_ahead.h) and handed to the game's
+// first loads.
 int run_platform(GameFrameFunction* game_frame, const WorldSaving* saving = nullptr,
                  const AssetFileList* start_up_files = nullptr);

@@ -46,7 +46,7 @@ bool encode(WorldKeeper* k) {
 }  // namespace
 
 void start_keeping_world(WorldKeeper* k, const WorldSaving& calls, GameMemory* memory, uint64_t memory_size,
-                         PlatformServices* services, double now) {
+                         PlatformServices* services, double now, const char* unwritable) {
     k->calls = calls;
     k->memory = memory;
     k->memory_size = memory_size;
@@ -57,6 +57,9 @@ void start_keeping_world(WorldKeeper* k, const WorldSaving& calls, GameMemory* m
         report_unwritable(error);
         return;
     }
+    // A killed write's file is at most one interval newer than the save and
+    // was never vouched for by its rename; left, they would pile up.
+    if (!unwritable) remove_leftover_temporaries(k->folder, SAVED_WORLD_NAME);
     char path[4200];
     snprintf(path, sizeof path, "%s/%s", k->folder, SAVED_WORLD_NAME);
     std::vector<uint8_t> bytes;
@@ -70,6 +73,10 @@ void start_keeping_world(WorldKeeper* k, const WorldSaving& calls, GameMemory* m
         char moved_to[4300];
         if (!set_aside(path, moved_to, sizeof moved_to))
             fprintf(stderr, "Saved world %s could not be set aside: %s\n", path, strerror(errno));
+    }
+    if (unwritable) {
+        report_unwritable(unwritable);
+        return;
     }
     k->saving = true;
     k->has_pending = k->stop = k->failed = false;
@@ -98,7 +105,7 @@ void keep_world(WorldKeeper* k, double now) {
     k->wake.notify_one();
 }
 
-void stop_keeping_world(WorldKeeper* k) {
+bool stop_keeping_world(WorldKeeper* k) {
     if (k->writer.joinable()) {
         {
             std::lock_guard<std::mutex> hold(k->lock);
@@ -108,10 +115,14 @@ void stop_keeping_world(WorldKeeper* k) {
         k->writer.join();
         if (k->failed) k->saving = false;
     }
-    if (!k->saving || !encode(k)) return;
+    if (!k->saving) return false;
+    k->saving = false;
+    if (!encode(k)) return true;  // no world yet: nothing to keep
     char error[512];
     if (!write_file_atomically(k->folder, SAVED_WORLD_NAME, k->encoded.data(), k->encoded.size(), error,
-                               sizeof error))
+                               sizeof error)) {
         report_unwritable(error);
-    k->saving = false;
+        return false;
+    }
+    return true;
 }

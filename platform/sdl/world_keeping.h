@@ -57,9 +57,14 @@ struct WorldKeeper {
 
 // Reads and loads the saved world into the fresh block (assets through
 // services), prints the lines above, starts the writer. now is the clock.
+// With the folder's lock held (claim_saved_world_folder), unwritable is null
+// and the temporary files of killed writes are removed first; otherwise it
+// says why this copy may not write, and the world is only loaded.
 void start_keeping_world(WorldKeeper* keeper, const WorldSaving& calls, GameMemory* memory,
-                         uint64_t memory_size, PlatformServices* services, double now);
+                         uint64_t memory_size, PlatformServices* services, double now,
+                         const char* unwritable);
 // Once per frame, after the game's frame: saves when the interval is up.
 void keep_world(WorldKeeper* keeper, double now);
-// At quit: stops the writer and writes the world as it is now.
-void stop_keeping_world(WorldKeeper* keeper);
+// At quit: stops the writer and writes the world as it is now; true when
+// the world is on disk.
+bool stop_keeping_world(WorldKeeper* keeper);
