@@ -1,6 +1,9 @@
 // A lost display; see lost_display.h.
 #include "platform/sdl/lost_display.h"
 
+#include <SDL_config.h>
+
+#if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xlib.h>
 #include <unistd.h>
 
@@ -20,3 +23,7 @@ void on_lost_display(LostDisplayHandler* handler) {
     lost_display_handler = handler;
     XSetIOErrorHandler(on_io_error);
 }
+#else
+// No X: a window system that goes away takes the session with it.
+void on_lost_display(LostDisplayHandler*) {}
+#endif

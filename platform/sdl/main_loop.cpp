@@ -92,7 +92,7 @@ bool claim_world(const char** unwritable) {
         *unwritable = reason;
         return true;
     }
-    int lock;
+    SavedWorldLock lock;
     switch (claim_saved_world_folder(folder, &lock, reason, sizeof reason)) {
         case SavedWorldClaim_Held:
             return true;

@@ -278,8 +278,9 @@ bool set_aside(const char* path, char* moved_to, size_t size) {
     return false;
 }
 
-SavedWorldClaim claim_saved_world_folder(const char* folder, int* lock, char* error, size_t error_size) {
-    *lock = -1;
+SavedWorldClaim claim_saved_world_folder(const char* folder, SavedWorldLock* lock, char* error,
+                                         size_t error_size) {
+    lock->handle = -1;
     if (!make_folders(folder, error, error_size)) return SavedWorldClaim_Failed;
     char path[4200];
     snprintf(path, sizeof path, "%s/%s", folder, SAVED_WORLD_LOCK_NAME);
@@ -297,6 +298,11 @@ SavedWorldClaim claim_saved_world_folder(const char* folder, int* lock, char* er
         close(fd);
         return taken ? SavedWorldClaim_Taken : SavedWorldClaim_Failed;
     }
-    *lock = fd;
+    lock->handle = fd;
     return SavedWorldClaim_Held;
+}
+
+void release_saved_world_folder(SavedWorldLock* lock) {
+    if (lock->handle >= 0) close(static_cast<int>(lock->handle));
+    lock->handle = -1;
 }

@@ -65,12 +65,20 @@ int remove_leftover_temporaries(const char* folder, const char* name);
 // new name into moved_to. False when nothing could be renamed.
 bool set_aside(const char* path, char* moved_to, size_t size);
 
+// The held lock: a descriptor here, a handle on Windows.
+struct SavedWorldLock {
+    intptr_t handle;
+};
+
 enum SavedWorldClaim {
     SavedWorldClaim_Held,    // this process is the folder's one writer
     SavedWorldClaim_Taken,   // another running copy holds it
     SavedWorldClaim_Failed,  // no lock could be made (error says why)
 };
 // Creates the folder when missing and takes its lock without waiting. With
-// Held, *lock is the descriptor to keep open for the rest of the run (it
-// is never inherited by child processes); otherwise *lock is -1.
-SavedWorldClaim claim_saved_world_folder(const char* folder, int* lock, char* error, size_t error_size);
+// Held, *lock stays held until it is released or the process ends, however
+// it ends (it is never inherited by child processes); otherwise lock->handle
+// is -1.
+SavedWorldClaim claim_saved_world_folder(const char* folder, SavedWorldLock* lock, char* error,
+                                         size_t error_size);
+void release_saved_world_folder(SavedWorldLock* lock);

@@ -192,16 +192,16 @@ TEST_F(SavedWorldFile, ALinkToNoFileOrALoopIsAnErrorNotAWriteElsewhere) {
 
 TEST_F(SavedWorldFile, OneCopyHoldsTheFolderUntilItLetsGo) {
     const std::string fresh = root + "/new/quillet";
-    int first, second, third;
+    SavedWorldLock first, second, third;
     char error[512] = "";
     ASSERT_EQ(claim_saved_world_folder(fresh.c_str(), &first, error, sizeof error), SavedWorldClaim_Held)
         << error;
-    EXPECT_GE(first, 0);
+    EXPECT_GE(first.handle, 0);
     EXPECT_EQ(claim_saved_world_folder(fresh.c_str(), &second, error, sizeof error), SavedWorldClaim_Taken);
-    EXPECT_EQ(second, -1);
-    close(first);  // as a crash would
+    EXPECT_EQ(second.handle, -1);
+    release_saved_world_folder(&first);
     EXPECT_EQ(claim_saved_world_folder(fresh.c_str(), &third, error, sizeof error), SavedWorldClaim_Held);
-    close(third);
+    release_saved_world_folder(&third);
     put(root + "/file", "x");
     EXPECT_EQ(claim_saved_world_folder((root + "/file").c_str(), &third, error, sizeof error),
               SavedWorldClaim_Failed);
