@@ -74,7 +74,7 @@ void end_loop_on_quit_signals() {
 // its frame), so the world in the block is whole: saved, then gone at once.
 void on_display_gone(const char* display) {
     const bool saved = keeping && stop_keeping_world(&keeper);
-    fprintf(stderr, "Quillet lost its display %s; %s\n", display,
+    fprintf(stderr, "Quillet lost its display '%s'; %s\n", display,
             saved     ? "the world is saved"
             : keeping ? "the world could not be saved"
                       : "quitting");

@@ -32,7 +32,7 @@ typedef bool GameFrameFunction(GameMemory* memory, uint64_t memory_size, double 
 // the world's folder prints "Quillet could not start: already running:
 // another copy is playing the world in <folder>" and returns 1 before any
 // window opens. A lost display ends the process at once with status 1 and
-// one line, "Quillet lost its display <name>; the world is saved" (or "the
+// one line, "Quillet lost its display '<name>'; the world is saved" (or "the
 // world could not be saved", or "quitting" without saving). A failed start-up (SDL, window, context or either
 // block) prints one line naming what failed and why to standard error and returns 1. With start_up_files,
 // those files are read on a worker from just after SDL_Init (asset_read_ahead.h) and handed to the game's

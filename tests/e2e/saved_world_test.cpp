@@ -160,7 +160,8 @@ TEST_F(SavedWorld, ALostDisplaySavesTheLatestWorldAndEndsTheGame) {
             kill(session.server, SIGKILL);
         EXPECT_EQ(session.wait_exit(20.0), 1) << "the game hangs or ends otherwise";
         const std::string err = session.stderr_text();
-        EXPECT_EQ(count_of(err, "Quillet lost its display " + session.display + "; the world is saved\n"), 1u)
+        EXPECT_EQ(count_of(err, "Quillet lost its display '" + session.display + "'; the world is saved\n"),
+                  1u)
             << err;
         struct stat st;
         ASSERT_EQ(stat(save.c_str(), &st), 0) << err;
