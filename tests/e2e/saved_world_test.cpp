@@ -18,6 +18,7 @@
 
 #include "game/world_data/world_codec.h"
 #include "tests/e2e/game_session.h"
+#include "tests/support/test_files.h"
 #include "tests/support/text_count.h"
 
 namespace {
@@ -261,6 +262,65 @@ TEST_F(SavedWorld, ARefusedSaveIsSetAsideAndAFreshWorldStarts) {
         const std::vector<GameState> world = decoded(save);  // the fresh world, saved at quit
         EXPECT_FLOAT_EQ(world[0].entities[0].body.y, 1.01f);
     }
+}
+
+// The data folder on a small tmpfs of its own, mounted in a mount namespace
+// the game runs in (unshare: no privileges needed where user namespaces are
+// allowed). A process left in the namespace keeps the files there for the
+// test once the game is gone; the test reaches them through its root.
+struct TmpfsHolder {
+    pid_t pid = 0;
+    ~TmpfsHolder() {
+        if (pid > 0) kill(pid, SIGKILL);
+    }
+};
+
+TEST_F(SavedWorld, AFullDiskCostsNoPlayAndTheWorldIsSavedOnceThereIsRoom) {
+    const std::string folder = data + "/quillet";
+    command_output("mkdir -p '" + folder + "'");
+    if (command_output("unshare -rm sh -c 'mount -t tmpfs -o size=64k tmpfs \"$0\" && echo ok' '" + folder +
+                       "' 2>/dev/null") != "ok\n")
+        GTEST_SKIP() << "no tmpfs can be mounted here (unshare -rm)";
+    GameSession session;
+    if (!session.has_display()) GTEST_SKIP() << "Xvfb could not be started";
+    const std::string holder_file = data + "/holder.pid";
+    session.arguments = {
+        "-rm",
+        "sh",
+        "-c",
+        "mount -t tmpfs -o size=256k tmpfs \"$0\" && { sleep 600 & echo $! > \"$1\"; exec \"$2\"; }",
+        folder,
+        holder_file,
+        QUILLET_EXECUTABLE};
+    TmpfsHolder holder;
+    const bool started = session.start("/usr/bin/unshare", QUILLET_SOURCE_DIR, {{"XDG_DATA_HOME", data}});
+    holder.pid = atoi(read_file(holder_file).c_str());
+    ASSERT_TRUE(started) << session.stderr_text();
+    ASSERT_GT(holder.pid, 0);
+    const std::string inside = "/proc/" + std::to_string(holder.pid) + "/root" + folder;
+    command_output("head -c 1M /dev/zero > '" + inside + "/filler' 2>/dev/null");
+    ASSERT_EQ(command_output("stat -f -c %a '" + inside + "'"), "0\n") << "blocks still free";
+    ASSERT_TRUE(start_play(&session));
+    ASSERT_TRUE(eventually(25.0, [&] {
+        return count_of(session.stderr_text(), "Saved world not written: ") > 0;
+    })) << "no line within ten seconds of play";
+    EXPECT_NE(session.stderr_text().find("No space left on device; playing on without saving\n"),
+              std::string::npos)
+        << session.stderr_text();
+    command_output("rm '" + inside + "/filler'");
+    walk_right(&session);
+    ASSERT_TRUE(eventually(25.0, [&] {
+        return count_of(session.stderr_text(), "Saved world written again after ") > 0;
+    })) << session.stderr_text();
+    walk_right(&session);
+    session.tap("Escape");
+    EXPECT_EQ(session.wait_exit(20.0), 0);
+    const std::string err = session.stderr_text();
+    EXPECT_EQ(count_of(err, "Saved world not written: "), 1u) << err;
+    EXPECT_EQ(count_of(err, "Saved world written again after "), 1u) << err;
+    const std::vector<GameState> world = decoded(inside + "/world.qsav");
+    EXPECT_EQ(world[0].mode, GameMode_Playing);
+    EXPECT_GT(world[0].entities[0].body.x, 12.0f) << "the walks after the disk was full are in the quit save";
 }
 
 TEST_F(SavedWorld, AFolderThatCannotBeWrittenCostsOneLineAndPlayGoesOn) {
