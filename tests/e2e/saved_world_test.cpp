@@ -154,7 +154,8 @@ TEST_F(SavedWorld, ALostDisplaySavesTheLatestWorldAndEndsTheGame) {
         ASSERT_TRUE(start(&session)) << session.stderr_text();
         play_a_little(&session);
         struct timespec lost;
-        clock_gettime(CLOCK_REALTIME, &lost);
+        // The coarse clock is the one file times are taken from.
+        clock_gettime(CLOCK_REALTIME_COARSE, &lost);
         if (how == ways[0])
             session.run("xdotool windowkill " + session.window);
         else
