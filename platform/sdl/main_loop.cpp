@@ -13,7 +13,9 @@
 #include "audio/mixer.h"
 #include "platform/asset_services.h"
 #include "platform/clock.h"
+#include "platform/frame_step.h"
 #include "platform/fullscreen_toggle.h"
+#include "platform/sdl/asset_read_ahead.h"
 #include "platform/sdl/frame_pacing.h"
 #include "platform/sdl/gamepads.h"
 #include "platform/sdl/gl_attributes.h"
@@ -23,7 +25,7 @@
 #include "platform/sdl/sdl_audio_device.h"
 #include "platform/sdl/window_fullscreen.h"
 #include "platform/sdl/window_icon.h"
-#include "platform/sdl/world_keeping.h"
+#include "platform/sdl/world_file_store.h"
 #include "platform/start_up.h"
 #include "renderer/renderer.h"
 
@@ -45,12 +47,17 @@ struct Platform {
 };
 
 Platform platform;
-const AssetFileList* files_to_read_ahead = nullptr;
-// Beside the record, not in it: it holds a thread and buffers, which the
-// record's memset would break. Never destroyed: an exit() from anywhere
-// (a library's) would otherwise wait on its writer for ever.
-WorldKeeper& keeper = *new WorldKeeper();
-bool keeping = false;
+const GameStartUpFiles* files_to_read_ahead = nullptr;
+// Beside the record, not in it: they hold a thread and buffers, which the
+// record's memset would break. Never destroyed: an exit() from anywhere (a
+// library's) would otherwise wait on the store's writer for ever.
+WorldFileStore& file_store = *new WorldFileStore();
+WorldKeeping& keeping = *new WorldKeeping();
+WorldKeeping* kept = nullptr;  // while the world is kept
+
+void tell_on_stderr(const char* line) {
+    fprintf(stderr, "%s\n", line);
+}
 
 // SIGTERM, SIGINT and SIGHUP (the terminal closed, the session ending) end
 // the loop like the window's close button, so the world is saved on the
@@ -74,37 +81,25 @@ void end_loop_on_quit_signals() {
 // The display went away between two frames (the game only calls X outside
 // its frame), so the world in the block is whole: saved, then gone at once.
 void on_display_gone(const char* display) {
-    const bool saved = keeping && stop_keeping_world(&keeper);
+    bool saved = false;
+    if (kept) {
+        finish_world_keeping(kept);
+        saved = kept->may_write && kept->failed_tries == 0;
+    }
     fprintf(stderr, "Quillet lost its display '%s'; %s\n", display,
-            saved     ? "the world is saved"
-            : keeping ? "the world could not be saved"
-                      : "quitting");
+            saved  ? "the world is saved"
+            : kept ? "the world could not be saved"
+                   : "quitting");
     _exit(1);
 }
 
 // One world, one writer: the lock is taken before the window opens, so a
 // second copy started by mistake says so and never shows a window whose
-// play would not be kept. Its descriptor stays open until the process ends.
-bool claim_world(const char** unwritable) {
-    static char reason[4400];
-    *unwritable = nullptr;
-    char folder[4096];
-    if (!saved_world_folder(folder, sizeof folder, reason, sizeof reason)) {
-        *unwritable = reason;
-        return true;
-    }
-    SavedWorldLock lock;
-    switch (claim_saved_world_folder(folder, &lock, reason, sizeof reason)) {
-        case SavedWorldClaim_Held:
-            return true;
-        case SavedWorldClaim_Failed:
-            *unwritable = reason;
-            return true;
-        case SavedWorldClaim_Taken:
-            break;
-    }
+// play could not be kept.
+bool claim_world() {
+    if (claim_world_file_store(&file_store) != SavedWorldClaim_Taken) return true;
     fprintf(stderr, "Quillet could not start: already running: another copy is playing the world in %s\n",
-            folder);
+            file_store.folder);
     return false;
 }
 
@@ -209,37 +204,31 @@ void handle_event(Platform* p, const SDL_Event* event) {
 
 }  // namespace
 
-int run_platform(GameFrameFunction* game_frame, const WorldSaving* saving,
-                 const AssetFileList* start_up_files) {
+int run_platform(const GameEntry& game) {
     Platform* p = &platform;
-    files_to_read_ahead = start_up_files;
+    files_to_read_ahead = game.start_up_files.image_count + game.start_up_files.sound_count > 0
+                              ? &game.start_up_files
+                              : nullptr;
     memset(p, 0, sizeof *p);
-    const char* unwritable = nullptr;
-    if (saving && !claim_world(&unwritable)) return 1;
+    const bool keeps_world = game.save_world && game.load_world;
+    if (keeps_world && !claim_world()) return 1;
     if (!start_up(&p->core, &SDL_START_UP)) return 1;
     PlatformCore* core = &p->core;
     end_loop_on_quit_signals();
     on_lost_display(on_display_gone);
-    if (saving) {
-        start_keeping_world(&keeper, *saving, core->game_memory, GAME_MEMORY_SIZE, &core->services,
-                            get_seconds(), unwritable);
-        keeping = true;
+    if (keeps_world) {
+        kept = &keeping;
+        start_world_keeping(kept, game, open_world_file_store(&file_store), core->game_memory,
+                            GAME_MEMORY_SIZE, tell_on_stderr);
+        world_keeping_answer(kept, &core->services, get_seconds());
         // Loading took its time; the first frame still gets an ordinary dt.
-        core->previous_time = get_seconds() - 0.016666666666666666;
+        core->previous_time = get_seconds() - FIRST_FRAME_DT_SECONDS;
     }
 
     for (;;) {
         while (SDL_PollEvent(&p->event)) handle_event(p, &p->event);
         if (p->window_closed || quit_signalled) break;
-        act_on_fullscreen_key(&core->input.key_f11, &core->fullscreen, set_window_fullscreen);
-
-        double now = get_seconds();
-        double dt = now - core->previous_time;
-        core->previous_time = now;
-
-        if (!game_frame(core->game_memory, GAME_MEMORY_SIZE, dt, &core->input, &core->services)) break;
-        input_frame_ran(&core->sources, &core->input, dt);
-        if (saving) keep_world(&keeper, now);
+        if (!run_frame_step(core, &game, kept, set_window_fullscreen)) break;
         // A swap that presents hands the frame to the driver and retires it;
         // the offscreen driver's presents nothing and does neither, so
         // llvmpipe would keep every frame's commands, and the vertex storage
@@ -251,9 +240,10 @@ int run_platform(GameFrameFunction* game_frame, const WorldSaving* saving,
         SDL_GL_SwapWindow(p->window);
     }
 
-    if (saving) {
-        keeping = false;
-        stop_keeping_world(&keeper);
+    if (kept) {
+        WorldKeeping* last = kept;
+        kept = nullptr;
+        finish_world_keeping(last);
     }
     SDL_GL_DeleteContext(p->context);
     return 0;

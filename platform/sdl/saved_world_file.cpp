@@ -265,19 +265,6 @@ int remove_leftover_temporaries(const char* folder, const char* name) {
     return removed;
 }
 
-bool set_aside(const char* path, char* moved_to, size_t size) {
-    for (int i = 1; i < 1000; ++i) {
-        if (i == 1)
-            snprintf(moved_to, size, "%s.bad", path);
-        else
-            snprintf(moved_to, size, "%s.bad.%d", path, i);
-        struct stat st;
-        if (lstat(moved_to, &st) == 0) continue;
-        return rename(path, moved_to) == 0;
-    }
-    return false;
-}
-
 SavedWorldClaim claim_saved_world_folder(const char* folder, SavedWorldLock* lock, char* error,
                                          size_t error_size) {
     lock->handle = -1;

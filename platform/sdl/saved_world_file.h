@@ -9,9 +9,7 @@
 // one. A save that is a link (a player keeping the world in a synced folder)
 // is written through: the file it names is replaced, in that file's folder.
 // Reading opens the file once, checks on the open descriptor that it is a
-// regular file of a size a save can have and reads it whole. A save the
-// game refuses is renamed aside to world.qsav.bad (world.qsav.bad.2, .3, ...
-// when that exists) and never deleted.
+// regular file of a size a save can have and reads it whole.
 //
 // One world, one writer: a copy of the game writes only while it holds the
 // folder's lock (world.lock beside the save), which the system drops with
@@ -60,10 +58,6 @@ bool write_file_atomically(const char* folder, const char* name, const uint8_t* 
 // regular files named name.<letters and digits>.tmp. Call only while holding
 // the lock, so no other copy's write is in flight. Returns how many went.
 int remove_leftover_temporaries(const char* folder, const char* name);
-
-// Renames path to the first free of path.bad, path.bad.2, ...; writes the
-// new name into moved_to. False when nothing could be renamed.
-bool set_aside(const char* path, char* moved_to, size_t size);
 
 // The held lock: a descriptor here, a handle on Windows.
 struct SavedWorldLock {
