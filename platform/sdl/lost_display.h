@@ -5,7 +5,7 @@
 // static destructor while the game's other threads still run: a thread
 // waiting on a condition variable then hangs the process for good. The
 // handler set here hands over to the program's own last step instead, which
-// must end the process itself (with _exit) and never return into Xlib.
+// must end the process itself (with _Exit) and never return into Xlib.
 #pragma once
 
 // Called on the thread whose Xlib call found the connection gone, with the

@@ -3,7 +3,6 @@
 
 #include <GL/gl.h>
 #include <SDL.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -90,7 +89,7 @@ void on_display_gone(const char* display) {
             saved  ? "the world is saved"
             : kept ? "the world could not be saved"
                    : "quitting");
-    _exit(1);
+    std::_Exit(1);
 }
 
 // One world, one writer: the lock is taken before the window opens, so a
