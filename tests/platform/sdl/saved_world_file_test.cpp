@@ -67,22 +67,33 @@ bool exists(const std::string& path) {
 }
 
 TEST_F(SavedWorldFile, ALinkPlantedAtATemporaryNameIsNeverFollowed) {
-    // Names an earlier build would have used, one to a file the player
-    // keeps and one dangling.
+    // At the name an earlier build would have used: one link to a file the
+    // player keeps, one dangling.
     put(root + "/notes.txt", "the player's notes");
-    const std::string stem = folder + "/world.qsav." + std::to_string(getpid());
-    ASSERT_EQ(symlink((root + "/notes.txt").c_str(), (stem + ".tmp").c_str()), 0);
-    ASSERT_EQ(symlink((root + "/made.txt").c_str(), (folder + "/world.qsav.tmp").c_str()), 0);
-    ASSERT_TRUE(write("the world"));
-    EXPECT_EQ(read_file(root + "/notes.txt"), "the player's notes");
-    EXPECT_FALSE(exists(root + "/made.txt")) << "a dangling link made its target";
-    EXPECT_EQ(read_file(folder + "/world.qsav"), "the world");
-    struct stat st;
-    ASSERT_EQ(stat((folder + "/world.qsav").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-    // Links are not the store's to remove, at write or at clean-up.
-    EXPECT_EQ(remove_leftover_temporaries(folder.c_str(), SAVED_WORLD_NAME), 0);
-    EXPECT_TRUE(is_link(stem + ".tmp"));
+    const std::string planted = folder + "/world.qsav." + std::to_string(getpid()) + ".tmp";
+    const struct {
+        std::string target;
+        const char* holds;  // null: must not come to exist
+    } cases[] = {{root + "/notes.txt", "the player's notes"}, {root + "/made.txt", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        unlink(planted.c_str());
+        ASSERT_EQ(symlink(c.target.c_str(), planted.c_str()), 0);
+        ASSERT_TRUE(write("the world"));
+        if (c.holds)
+            EXPECT_EQ(read_file(c.target), c.holds);
+        else
+            EXPECT_FALSE(exists(c.target)) << "a dangling link made its target";
+        EXPECT_EQ(read_file(folder + "/world.qsav"), "the world");
+        EXPECT_FALSE(is_link(folder + "/world.qsav"));
+        struct stat st;
+        ASSERT_EQ(stat((folder + "/world.qsav").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        // Links are not the store's to remove, at a write or at clean-up.
+        EXPECT_EQ(remove_leftover_temporaries(folder.c_str(), SAVED_WORLD_NAME), 0);
+        EXPECT_TRUE(is_link(planted));
+        unlink((folder + "/world.qsav").c_str());
+    }
 }
 
 TEST_F(SavedWorldFile, LeftoversOfKilledWritesAreRemovedAndNothingElse) {
