@@ -19,7 +19,9 @@
 #include "platform/sdl/gamepads.h"
 #include "platform/sdl/gl_attributes.h"
 #include "platform/sdl/keyboard.h"
+#include "platform/sdl/lost_display.h"
 #include "platform/sdl/player_choices.h"
+#include "platform/sdl/saved_world_file.h"
 #include "platform/sdl/sdl_audio_device.h"
 #include "platform/sdl/window_fullscreen.h"
 #include "platform/sdl/window_icon.h"
@@ -49,16 +51,19 @@ struct Platform {
 Platform platform;
 const GameStartUpFiles* files_to_read_ahead = nullptr;
 // Beside the record, not in it: they hold a thread and buffers, which the
-// record's memset would break.
-WorldFileStore file_store;
-WorldKeeping keeping;
+// record's memset would break. Never destroyed: an exit() from anywhere (a
+// library's) would otherwise wait on the store's writer for ever.
+WorldFileStore& file_store = *new WorldFileStore();
+WorldKeeping& keeping = *new WorldKeeping();
+WorldKeeping* kept = nullptr;  // while the world is kept
 
 void tell_on_stderr(const char* line) {
     fprintf(stderr, "%s\n", line);
 }
 
-// SIGTERM and SIGINT end the loop like the window's close button, so the
-// world is saved on the way out; the handler itself only raises the flag.
+// SIGTERM, SIGINT and SIGHUP (the terminal closed, the session ending) end
+// the loop like the window's close button, so the world is saved on the
+// way out; the handler itself only raises the flag.
 volatile sig_atomic_t quit_signalled = 0;
 
 void on_quit_signal(int) {
@@ -72,6 +77,32 @@ void end_loop_on_quit_signals() {
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+}
+
+// The display went away between two frames (the game only calls X outside
+// its frame), so the world in the block is whole: saved, then gone at once.
+void on_display_gone(const char* display) {
+    bool saved = false;
+    if (kept) {
+        finish_world_keeping(kept);
+        saved = kept->may_write && kept->failed_tries == 0;
+    }
+    fprintf(stderr, "Quillet lost its display '%s'; %s\n", display,
+            saved  ? "the world is saved"
+            : kept ? "the world could not be saved"
+                   : "quitting");
+    std::_Exit(1);
+}
+
+// One world, one writer: the lock is taken before the window opens, so a
+// second copy started by mistake says so and never shows a window whose
+// play could not be kept.
+bool claim_world() {
+    if (claim_world_file_store(&file_store) != SavedWorldClaim_Taken) return true;
+    fprintf(stderr, "Quillet could not start: already running: another copy is playing the world in %s\n",
+            file_store.folder);
+    return false;
 }
 
 // SDL's drivers that show nothing. SDL falls back to one of them when no
@@ -186,13 +217,15 @@ int run_platform(const GameEntry& game, bool player_choices) {
                               ? &game.start_up_files
                               : nullptr;
     memset(p, 0, sizeof *p);
+    const bool keeps_world = game.save_world && game.load_world;
+    if (keeps_world && !claim_world()) return 1;
     if (!start_up(&p->core, &SDL_START_UP)) return 1;
     PlatformCore* core = &p->core;
     end_loop_on_quit_signals();
+    on_lost_display(on_display_gone);
     p->choices_on = player_choices;
     if (player_choices) start_player_choices(&p->choices);
-    WorldKeeping* kept = nullptr;
-    if (game.save_world && game.load_world) {
+    if (keeps_world) {
         kept = &keeping;
         start_world_keeping(kept, game, open_world_file_store(&file_store), core->game_memory,
                             GAME_MEMORY_SIZE, tell_on_stderr);
@@ -220,7 +253,11 @@ int run_platform(const GameEntry& game, bool player_choices) {
         SDL_GL_SwapWindow(p->window);
     }
 
-    if (kept) finish_world_keeping(kept);
+    if (kept) {
+        WorldKeeping* last = kept;
+        kept = nullptr;
+        finish_world_keeping(last);
+    }
     SDL_GL_DeleteContext(p->context);
     return 0;
 }

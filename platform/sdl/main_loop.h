@@ -23,12 +23,18 @@
 
 #include "platform/game_entry.h"
 
-// Runs until the game's frame returns false, the window is closed or SIGTERM
-// or SIGINT arrives, then returns 0. With the game's save_world and
-// load_world, the saved world is loaded before the first frame, saved every
-// 10 s and once more on the way out (platform/world_keeping.h over
-// world_file_store.h); the development program and the tests with stand-in
-// games fill only frame. A failed start-up (SDL, window, context or either
+// Runs until the game's frame returns false, the window is closed or
+// SIGTERM, SIGINT or SIGHUP arrives, then returns 0. With the game's
+// save_world and load_world, the saved world is loaded before the first
+// frame, saved every 10 s and once more on the way out
+// (platform/world_keeping.h over world_file_store.h); the development
+// program and the tests with stand-in games fill only frame. With them, a
+// copy started while another holds the world's folder prints "Quillet could
+// not start: already running: another copy is playing the world in
+// <folder>" and returns 1 before any window opens. A lost display ends the
+// process at once with status 1 and one line, "Quillet lost its display
+// '<name>'; the world is saved" (or "the world could not be saved", or
+// "quitting" when no world is kept). A failed start-up (SDL, window, context or either
 // block) prints one line naming what failed and why to standard error and
 // returns 1. The game's start-up files, if any, are read on a worker from
 // just after SDL_Init (asset_read_ahead.h) and handed to the game's first
