@@ -20,6 +20,7 @@
 #include "platform/sdl/gl_attributes.h"
 #include "platform/sdl/keyboard.h"
 #include "platform/sdl/lost_display.h"
+#include "platform/sdl/player_choices.h"
 #include "platform/sdl/saved_world_file.h"
 #include "platform/sdl/sdl_audio_device.h"
 #include "platform/sdl/window_fullscreen.h"
@@ -43,6 +44,8 @@ struct Platform {
     bool swap_presents;  // false for a driver that shows nothing
     bool window_closed;
     WindowPlacement windowed;  // while fullscreen
+    PlayerChoices choices;     // keys, sound and the pause when away
+    bool choices_on;           // the player's program, not a stand-in's
 };
 
 Platform platform;
@@ -179,6 +182,7 @@ bool set_window_fullscreen(bool fullscreen) {
 
 void handle_event(Platform* p, const SDL_Event* event) {
     PlatformCore* core = &p->core;
+    if (p->choices_on && player_choices_event(&p->choices, event, &core->sources, &core->input)) return;
     switch (event->type) {
         case SDL_QUIT:
             p->window_closed = true;
@@ -201,9 +205,13 @@ void handle_event(Platform* p, const SDL_Event* event) {
     }
 }
 
+void handle_event_while_paused(const SDL_Event* event) {
+    handle_event(&platform, event);
+}
+
 }  // namespace
 
-int run_platform(const GameEntry& game) {
+int run_platform(const GameEntry& game, bool player_choices) {
     Platform* p = &platform;
     files_to_read_ahead = game.start_up_files.image_count + game.start_up_files.sound_count > 0
                               ? &game.start_up_files
@@ -215,6 +223,8 @@ int run_platform(const GameEntry& game) {
     PlatformCore* core = &p->core;
     end_loop_on_quit_signals();
     on_lost_display(on_display_gone);
+    p->choices_on = player_choices;
+    if (player_choices) start_player_choices(&p->choices);
     if (keeps_world) {
         kept = &keeping;
         start_world_keeping(kept, game, open_world_file_store(&file_store), core->game_memory,
@@ -227,7 +237,11 @@ int run_platform(const GameEntry& game) {
     for (;;) {
         while (SDL_PollEvent(&p->event)) handle_event(p, &p->event);
         if (p->window_closed || quit_signalled) break;
+        if (wait_while_paused(&p->choices, p->window, handle_event_while_paused)) continue;
+        // Away time is not play: the frame after a pause runs 1/60 s.
+        if (take_resume(&p->choices)) core->previous_time = get_seconds() - FIRST_FRAME_DT_SECONDS;
         if (!run_frame_step(core, &game, kept, set_window_fullscreen)) break;
+        draw_pause_if_due(&p->choices);
         // A swap that presents hands the frame to the driver and retires it;
         // the offscreen driver's presents nothing and does neither, so
         // llvmpipe would keep every frame's commands, and the vertex storage

@@ -7,7 +7,10 @@
 // the service table. Each frame drains the event queue (window close ends the
 // process at once, a resize re-runs renderer_init, keys and pads update the
 // input record), runs the shared frame step (platform/frame_step.h: F11, dt,
-// the game's frame, the input's frame end, keeping the world) and swaps. The
+// the game's frame, the input's frame end, keeping the world) and swaps.
+// While the window is away (unfocused or minimised) no frame step runs and
+// the loop waits on the event queue (player_choices.h, which also takes the
+// keys, the sound keys and the player's settings files). The
 // game is a parameter, the face's record (platform/game_entry.h), so that
 // tests can run the real loop with a scripted game and other builds can wrap
 // the real one.
@@ -36,4 +39,10 @@
 // returns 1. The game's start-up files, if any, are read on a worker from
 // just after SDL_Init (asset_read_ahead.h) and handed to the game's first
 // loads.
-int run_platform(const GameEntry& game);
+// With player_choices (the game's own programs) the loop takes the player's
+// keys.conf and sound.conf, the sound keys, and pauses while the window is
+// away (player_choices.h); without (the stand-in games of tests) it plays on
+// the default keys at full volume whatever the window's focus, as several
+// test windows on one display without a window manager take the focus from
+// each other.
+int run_platform(const GameEntry& game, bool player_choices = false);
