@@ -43,18 +43,21 @@ const CASES = {
       const focused = () => page.evaluate(() => {
         const e = document.activeElement;
         const style = getComputedStyle(e);
-        return { id: e.id || e.tagName, outline: style.outlineStyle !== "none" && parseFloat(style.outlineWidth) > 0 };
+        const name = e.id || `${e.tagName}${e.dataset.action ? "[" + e.dataset.action + "]" : ""}`;
+        return { id: name, outline: style.outlineStyle !== "none" && parseFloat(style.outlineWidth) > 0 };
       });
+      // Round the page once: every control Tab reaches shows its focus.
       const seen = new Map();
-      for (let i = 0; i < 6; ++i) {
+      for (let i = 0; i < 60; ++i) {
         await page.keyboard.press("Tab");
         const f = await focused();
         seen.set(f.id, f.outline);
       }
       for (const id of ["canvas", "how-to-close", "how-to-open"]) {
         if (!seen.has(id)) throw new Error(`Tab never reached #${id}: ${[...seen.keys()].join(", ")}`);
-        if (!seen.get(id)) throw new Error(`#${id} shows no focus outline`);
       }
+      const unmarked = [...seen].filter(([id, outline]) => !outline && id !== "BODY").map(([id]) => id);
+      if (unmarked.length) throw new Error(`no focus outline on ${unmarked.join(", ")}`);
       await page.focus("#how-to-close");
       await page.keyboard.press("Enter");
       if (!(await page.evaluate(() => document.getElementById("how-to").hidden))) {
