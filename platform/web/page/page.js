@@ -391,8 +391,11 @@
     setState("starting");
     loadingText.textContent = "Starting\u2026";
     Module.getPreloadedPackage = () => data;
+    // The program starts in a task of its own, after the script's: the two
+    // together held the page longer than a tap should wait.
     Module.instantiateWasm = (imports, receiveInstance) => {
-      WebAssembly.instantiate(program, imports).then((instance) => receiveInstance(instance, program), programFailed);
+      setTimeout(() => WebAssembly.instantiate(program, imports)
+        .then((instance) => receiveInstance(instance, program), programFailed), 0);
       return {};
     };
     const element = document.createElement("script");
