@@ -391,11 +391,8 @@
     setState("starting");
     loadingText.textContent = "Starting\u2026";
     Module.getPreloadedPackage = () => data;
-    // The program starts in a task of its own, after the script's: the two
-    // together held the page longer than a tap should wait.
     Module.instantiateWasm = (imports, receiveInstance) => {
-      setTimeout(() => WebAssembly.instantiate(program, imports)
-        .then((instance) => receiveInstance(instance, program), programFailed), 0);
+      WebAssembly.instantiate(program, imports).then((instance) => receiveInstance(instance, program), programFailed);
       return {};
     };
     const element = document.createElement("script");
