@@ -184,6 +184,9 @@ int run_platform(GameFrameFunction* game_frame, const WorldSaving* saving,
     }
 
     for (;;) {
+        // The frame's spare time goes before the poll: a press made while
+        // the loop waits is still drawn in this frame.
+        pace_before_polling(&p->pacer, p->window);
         while (SDL_PollEvent(&p->event)) handle_event(p, &p->event);
         if (p->window_closed || quit_signalled) break;
         act_on_fullscreen_key(&core->input.key_f11, &core->fullscreen, set_window_fullscreen);
@@ -202,8 +205,7 @@ int run_platform(GameFrameFunction* game_frame, const WorldSaving* saving,
         // alone still lets a few hundred MB of frames pile up before they
         // retire; finishing the frame here is what a presenting swap does.
         if (!p->swap_presents) glFinish();
-        pace_before_swap(&p->pacer, p->window);
-        SDL_GL_SwapWindow(p->window);
+        swap_paced(&p->pacer, p->window);
     }
 
     if (saving) stop_keeping_world(&keeper);
