@@ -11,6 +11,9 @@
 #
 #   LATENCY_PRESSES (default 21)  presses of each program and scene
 #   LATENCY_GAME (default $BUILD/quillet)  the game program to measure
+#   LATENCY_BEFORE (default none)  another build of the game, measured in the
+#                                  same run under the name "before" (to set
+#                                  a change beside what it changed)
 #
 # Two scenes: walk (the game playing, standing; Right and Left in turn, each
 # held 0.25 s, then 2 s for the camera to come to rest) and title z (a fresh start of each
@@ -110,6 +113,8 @@ echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
 # Game and floor in turn, so both see the same machine.
 walk floor "$FLOOR"
 walk quillet "$GAME"
+[ -z "${LATENCY_BEFORE:-}" ] || walk before "$LATENCY_BEFORE"
 title_z floor "$FLOOR"
 title_z quillet "$GAME"
+[ -z "${LATENCY_BEFORE:-}" ] || title_z before "$LATENCY_BEFORE"
 echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"
