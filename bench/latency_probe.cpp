@@ -3,11 +3,11 @@
 // way to the screen without touching either program.
 //
 // In the game (or its floor) it stands in for SDL_GL_SwapWindow: before the
-// real swap it reads the whole back buffer and compares it with the previous
-// swap's; when the picture changed (frame_changed) it appends "change NS"
-// (CLOCK_MONOTONIC nanoseconds, taken when the real swap has returned) to the
-// file named by QUILLET_LATENCY_FILE. Every swap pays for the read and the
-// comparison, changed or not, so the game and the floor carry the same cost.
+// real swap it reads the whole back buffer; after it, it compares the picture
+// with the previous swap's, and when it changed (frame_changed) appends
+// "change NS" (CLOCK_MONOTONIC nanoseconds, taken when the real swap had
+// returned) to the file named by QUILLET_LATENCY_FILE. Every swap pays for
+// the read, changed or not, so the game and the floor carry the same cost.
 // QUILLET_LATENCY_DUMP=DIR writes the first 40 changed frames there, raw
 // RGBA, to see what changed.
 //
@@ -74,12 +74,8 @@ int current;
 bool has_frame;
 int64_t last_return_ns;
 
-// Whether the back buffer's picture differs from the previous swap's as a
-// player would see it: some pixels by more than a shade or two in some
-// colour. The view's sub-pixel drift while the camera settles moves whole
-// screens of pixels by one level; that is not a change. Alpha, which the
-// screen never shows, is not compared.
-bool frame_changed(void* window) {
+// The back buffer, read before the swap into the newer of the two frames.
+bool read_frame(void* window) {
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(window, &width, &height);
     size_t size = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
@@ -95,6 +91,15 @@ bool frame_changed(void* window) {
     current ^= 1;
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, frames[current]);
+    return true;
+}
+
+// Whether the frame read differs from the previous swap's as a player would
+// see it: some pixels by more than a shade or two in some colour. The view's
+// sub-pixel drift while the camera settles moves whole screens of pixels by
+// one level; that is not a change. Alpha, which the screen never shows, is
+// not compared.
+bool frame_changed() {
     if (!has_frame) {
         has_frame = true;
         return false;
@@ -102,7 +107,7 @@ bool frame_changed(void* window) {
     const uint8_t* now = frames[current];
     const uint8_t* before = frames[current ^ 1];
     int differing = 0;
-    for (size_t i = 0; i < size; i += 4) {
+    for (size_t i = 0; i < frame_size; i += 4) {
         for (size_t c = 0; c < 3; ++c) {
             int d = now[i + c] - before[i + c];
             if (d > 16 || d < -16) {
@@ -138,22 +143,28 @@ extern "C" int SDL_GL_SetSwapInterval(int interval) {
 extern "C" void SDL_GL_SwapWindow(void* window) {
     typedef void Function(void*);
     static Function* real = reinterpret_cast<Function*>(dlsym(RTLD_NEXT, "SDL_GL_SwapWindow"));
-    bool changed = frame_changed(window);
-    if (changed) dump_frame(frames[current], frame_size);
+    bool read = read_frame(window);
     real(window);
+    int64_t returned = now_ns();
+    // Compared after the swap's time is taken: how far down the picture the
+    // change lies is the bench's cost, and delays neither the presenting nor
+    // the vertical sync below.
+    bool changed = read && frame_changed();
     if (fake_vsync()) {
-        int64_t now = now_ns();
-        int64_t boundary = (now / PERIOD_NS + 1) * PERIOD_NS;
+        int64_t boundary = (returned / PERIOD_NS + 1) * PERIOD_NS;
         timespec until = {static_cast<time_t>(boundary / 1000000000ll),
                           static_cast<long>(boundary % 1000000000ll)};
         while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) != 0) {
         }
+        returned = boundary;
     }
-    int64_t returned = now_ns();
     if (fake_vsync() && last_return_ns && returned - last_return_ns > PERIOD_NS * 3 / 2)
         note("missed", returned);
     last_return_ns = returned;
-    if (changed) note("change", returned);
+    if (changed) {
+        note("change", returned);
+        dump_frame(frames[current], frame_size);
+    }
 }
 
 extern "C" int XTestFakeKeyEvent(void* display, unsigned int keycode, int is_press, unsigned long delay) {

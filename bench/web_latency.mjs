@@ -5,13 +5,16 @@
 //
 //   node bench/web_latency.mjs WEB_BUILD_DIR PRESSES ENGINE...
 //
+// PRESSES of each page, spread over WEB_LATENCY_LOADS (default 3) loads of
+// it, the floor's and the game's in turn.
+//
 // The press is the engine's own trusted key event (DevTools' or WebDriver's
 // key actions); its time is the keydown event's timeStamp, on the page's
 // clock. A hook after the page's own animation-frame callback (the game's,
 // or the floor's) reads the canvas back when it drew, and the first read
 // that differs from the picture before the press (some pixels by more than
-// 16 levels of a colour, as on the desktop) ends the measurement at that
-// moment, on the same clock. Nothing is read before the press, so only the
+// 16 levels of a colour, as on the desktop) ends the measurement at the
+// moment the read returned, on the same clock. Nothing is read before the press, so only the
 // frames being measured pay for the read-back, in both pages alike.
 //
 // Where the engine has the Event Timing API (Chromium, Firefox), each
@@ -65,9 +68,16 @@ window.latency = { state: "idle", reference: null, pressAt: -1, samples: [], pre
       l.reference = read().slice();
       l.pressAt = -1;
       l.state = "armed";
-    } else if (l.state === "armed" && l.pressAt >= 0 && changed(read(), l.reference)) {
-      l.samples.push(performance.now() - l.pressAt);
-      l.state = "idle";
+    } else if (l.state === "armed" && l.pressAt >= 0) {
+      // The frame is ready once it could be read; the comparison after it
+      // is the bench's own time (the floor's colour differs at the first
+      // pixel, the game's walk somewhere down the picture).
+      const pixels = read();
+      const ready = performance.now();
+      if (changed(pixels, l.reference)) {
+        l.samples.push(ready - l.pressAt);
+        l.state = "idle";
+      }
     }
   });
   window.eventDurations = [];
@@ -95,8 +105,9 @@ const median = (sorted) => {
 };
 const load = () => readFileSync("/proc/loadavg", "utf8").split(" ")[0];
 
-async function walk(page, engine, name, settleMs) {
-  for (let i = 0; i < presses; ++i) {
+// One page load's walking presses: the drawn and the presented samples.
+async function walk(page, count, settleMs) {
+  for (let i = 0; i < count; ++i) {
     const key = i % 2 ? KEYS.left : KEYS.right;
     await page.evaluate(`window.latency.state = "arming"`);
     await page.waitFor(`window.latency.state === "armed"`, "the picture before the press", 30);
@@ -108,36 +119,51 @@ async function walk(page, engine, name, settleMs) {
     await sleep(settleMs);
     await page.evaluate(`window.latency.state = "idle"`);
   }
-  const samples = (await page.evaluate("window.latency.samples")).slice().sort((a, b) => a - b);
-  console.log(`web_latency ${engine} ${name} ${median(samples).toFixed(1)} ${samples.length} ${presses} ${load()}`);
-  console.log(`-- ${engine} ${name} samples (ms): ${samples.map((s) => s.toFixed(1)).join(" ")}`);
-  const presented = await page.evaluate("window.eventDurations");
-  if (presented && presented.length) {
-    presented.sort((a, b) => a - b);
-    console.log(`web_presented ${engine} ${name} ${median(presented).toFixed(1)} ${presented.length}`);
-    console.log(`-- ${engine} ${name} press to presented (Event Timing, ms): ${presented.join(" ")}`);
-  }
+  // Event Timing reports after the frame is presented.
+  await sleep(200);
+  return { drawn: await page.evaluate("window.latency.samples"), presented: await page.evaluate("window.eventDurations") };
+}
+
+function report(engine, name, all) {
+  const drawn = all.flatMap((r) => r.drawn).sort((a, b) => a - b);
+  console.log(`web_latency ${engine} ${name} ${median(drawn).toFixed(1)} ${drawn.length} ${presses} ${load()}`);
+  console.log(`-- ${engine} ${name} samples (ms): ${drawn.map((s) => s.toFixed(1)).join(" ")}`);
+  if (all.some((r) => r.presented === null)) return;
+  const presented = all.flatMap((r) => r.presented).sort((a, b) => a - b);
+  console.log(`web_presented ${engine} ${name} ${median(presented).toFixed(1)} ${presented.length}`);
+  console.log(`-- ${engine} ${name} press to presented, by page load (Event Timing, ms): ${all.map((r) => r.presented.join(" ")).join(" | ")}`);
 }
 
 const game = await serveFolder(resolve(webDir));
 const floor = await serveFolder(benchDir);
 const before = process.env.WEB_LATENCY_BEFORE ? await serveFolder(resolve(process.env.WEB_LATENCY_BEFORE)) : null;
 const pages = [["walk", game], ...(before ? [["before", before]] : [])];
+// Chromium presents a page's frames one frame sooner or later from one page
+// load to the next, the floor page's as much as the game's
+// (notes/chromium_input_latency.md): each page is loaded LOADS times, in
+// turn with the other, and its presses spread over the loads.
+const loads = Number(process.env.WEB_LATENCY_LOADS || 3);
+const perLoad = Math.max(1, Math.round(presses / loads));
 for (const engine of engines) {
   const browser = await launch(engine);
   try {
     const page = browser.page;
     const size = { width: 1280, height: 720, beforeLoad: PROBE };
-    await page.open(`${floor.url}web_floor.html?keys`, size);
-    await page.waitFrames(10);
-    await walk(page, engine, "floor", 300);
-    for (const [name, server] of pages) {
-      await page.open(server.url, size);
-      await page.waitFor("window.Module && Module.firstFrameAt && Module.savedWorldTaken", "the first frame", 300);
-      await page.press(...KEYS.z);
-      await sleep(1500);
-      await walk(page, engine, name, 2000);
+    const results = { floor: [] };
+    for (const [name] of pages) results[name] = [];
+    for (let round = 0; round < loads; ++round) {
+      await page.open(`${floor.url}web_floor.html?keys`, size);
+      await page.waitFrames(10);
+      results.floor.push(await walk(page, perLoad, 300));
+      for (const [name, server] of pages) {
+        await page.open(server.url, size);
+        await page.waitFor("window.Module && Module.firstFrameAt && Module.savedWorldTaken", "the first frame", 300);
+        await page.press(...KEYS.z);
+        await sleep(1500);
+        results[name].push(await walk(page, perLoad, 2000));
+      }
     }
+    for (const name of Object.keys(results)) report(engine, name, results[name]);
   } finally {
     await browser.close();
   }

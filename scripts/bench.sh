@@ -293,7 +293,7 @@ awk -v cores="$CORES" -v limit="$MAX_LOAD_PER_CORE" '
                     if (!($2 in pair_low) || $4 < pair_low[$2]) pair_low[$2] = $4
                     if (!($2 in pair_high) || $4 > pair_high[$2]) pair_high[$2] = $4 }
   $1 == "callgrind" { instructions[$2] = $3 }
-  $1 == "latency" { latency[$2, $3] = $4; counted[$2, $3] = $5 }
+  $1 == "latency" { latency[$2, $3] = $4; counted[$2, $3] = $5; missed[$2, $3] = $7 }
   $1 == "bench"   { real[$2] = $3; cpu[$2] = $4; c1[$2] = $5; c2[$2] = $6; c3[$2] = $7; c4[$2] = $8; c5[$2] = $9 }
   # Counters come in alphabetical order. Render: capsules, gl_draws,
   # quad_runs, quads, quads_per_batch_draw. Simulation: draw_commands,
@@ -372,6 +372,17 @@ awk -v cores="$CORES" -v limit="$MAX_LOAD_PER_CORE" '
         latency["walk", "quillet"], latency["walk", "floor"], "(floor: sleep, poll, clear)", "%12.1f")
     row("latency", sprintf("Input latency, title z: press to shown, median of %d (ms)", counted["title_z", "quillet"]),
         latency["title_z", "quillet"], latency["title_z", "floor"], "(floor: sleep, poll, clear)", "%12.1f")
+    row("latency", sprintf("Input latency, walk, swap waits for vsync, median of %d (ms)", counted["walk_vsync", "quillet"]),
+        latency["walk_vsync", "quillet"], latency["walk_vsync", "floor"], "(floor, same wait)", "%12.1f")
+    # LATENCY_BEFORE: another build, measured in the same run.
+    split("walk title_z walk_vsync", scenes, " ")
+    for (i = 1; i <= 3; ++i)
+      if ((scenes[i], "before") in latency)
+        row("latency", sprintf("Input latency, %s, the build before (ms)", scenes[i]), latency[scenes[i], "before"],
+            latency[scenes[i], "floor"], "(floor)", "%12.1f")
+    if (("walk_vsync", "quillet") in latency)
+      row("", "Input latency, walk, swap waits: vertical syncs missed", missed["walk_vsync", "quillet"],
+          missed["walk_vsync", "floor"], "(floor, same wait)", "%12d")
     q = "BM_QuilletDrawFrame/0"; s = "BM_SdlRendererDrawFrame/0"
     row("render", "Render playing frame, all threads CPU (us)", cpu[q], cpu[s], "(SDL_Renderer opengl)", "%12.1f")
     row("render", "Render playing frame, wall (us)", real[q], real[s], "(SDL_Renderer opengl)", "%12.1f")

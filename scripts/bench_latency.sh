@@ -19,9 +19,12 @@
 # held 0.25 s, then 2 s for the camera to come to rest) and title z (a fresh start of each
 # program per press: z on the title screen, or on the floor's first colour).
 # A press counts only when the picture had not changed for the 500 ms before
-# it, so that the change it is paired with is its own. Prints, per program
-# and scene, "latency SCENE PROGRAM MEDIAN_MS COUNTED PRESSES" and the
-# samples.
+# it, so that the change it is paired with is its own. A third scene,
+# walk_vsync, walks again where the swap waits for the vertical sync (the
+# probe's QUILLET_LATENCY_VSYNC): Xvfb's does not, so the loop's other way of
+# pacing, the measured wait before polling, is measured there. Prints, per
+# program and scene, "latency SCENE PROGRAM MEDIAN_MS COUNTED PRESSES
+# MISSED_VSYNCS" and the samples.
 set -euo pipefail
 BUILD=${BUILD:-build-bench}
 BENCH=$BUILD/bench
@@ -36,8 +39,9 @@ mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$HOME"
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 
 PID=""
+VSYNC=0
 start_program() {  # log, program: starts it preloaded, focuses its window
-  QUILLET_LATENCY_FILE=$1 LD_PRELOAD=$PROBE QUILLET_FLOOR_LOOP=1 "$2" >"$OUT/program.txt" 2>&1 &
+  QUILLET_LATENCY_VSYNC=$VSYNC QUILLET_LATENCY_FILE=$1 LD_PRELOAD=$PROBE QUILLET_FLOOR_LOOP=1 "$2" >"$OUT/program.txt" 2>&1 &
   PID=$!
   local window=""
   for _ in $(seq 80); do
@@ -61,8 +65,9 @@ pause_a_little() {  # seconds plus up to one frame, so presses fall anywhere in 
   sleep "$(awk -v s="$1" -v r="$RANDOM" 'BEGIN { printf "%.4f", s + (r % 1700) / 100000 }')"
 }
 
-walk() {  # name, program
-  local log="$OUT/walk_$1.txt"
+walk() {  # name, program[, scene]
+  local scene=${3:-walk}
+  local log="$OUT/${scene}_$1.txt"
   : >"$log"
   start_program "$log" "$2"
   # Into play (the floor only changes colour), then let the jump land.
@@ -78,7 +83,7 @@ walk() {  # name, program
     pause_a_little 2
   done
   stop_program
-  pair_up walk "$1" "$log"
+  pair_up "$scene" "$1" "$log"
 }
 
 title_z() {  # name, program
@@ -101,10 +106,11 @@ pair_up() {  # scene, name, log
   awk -v scene="$1" -v name="$2" '
     $1 == "change" { if (pending) { ms[++n] = ($2 - pending) / 1e6; pending = 0 } last = $2 }
     $1 == "press" { ++presses; pending = ($2 - last > 500e6) ? $2 : 0 }
+    $1 == "missed" { ++missed }
     END {
       for (i = 2; i <= n; ++i) for (j = i; j > 1 && ms[j] < ms[j - 1]; --j) { t = ms[j]; ms[j] = ms[j - 1]; ms[j - 1] = t }
       median = n ? (n % 2 ? ms[(n + 1) / 2] : (ms[n / 2] + ms[n / 2 + 1]) / 2) : 0
-      printf "latency %s %s %.1f %d %d\n", scene, name, median, n, presses
+      printf "latency %s %s %.1f %d %d %d\n", scene, name, median, n, presses, missed
       printf "-- %s %s samples (ms):", scene, name; for (i = 1; i <= n; ++i) printf " %.1f", ms[i]; printf "\n"
     }' "$3"
 }
@@ -117,4 +123,12 @@ walk quillet "$GAME"
 title_z floor "$FLOOR"
 title_z quillet "$GAME"
 [ -z "${LATENCY_BEFORE:-}" ] || title_z before "$LATENCY_BEFORE"
+# The same walk where the swap waits for the vertical sync, as the probe
+# makes it: the loop's measured wait before polling, and the vertical syncs
+# it missed ("missed", the last figure of the line).
+VSYNC=1
+walk floor "$FLOOR" walk_vsync
+walk quillet "$GAME" walk_vsync
+[ -z "${LATENCY_BEFORE:-}" ] || walk before "$LATENCY_BEFORE" walk_vsync
+VSYNC=0
 echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"
