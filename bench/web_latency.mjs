@@ -128,7 +128,8 @@ function report(engine, name, all) {
   const drawn = all.flatMap((r) => r.drawn).sort((a, b) => a - b);
   console.log(`web_latency ${engine} ${name} ${median(drawn).toFixed(1)} ${drawn.length} ${presses} ${load()}`);
   console.log(`-- ${engine} ${name} samples (ms): ${drawn.map((s) => s.toFixed(1)).join(" ")}`);
-  if (all.some((r) => r.presented === null)) return;
+  // WebKit observes no "event" entries at all.
+  if (all.some((r) => r.presented === null) || all.every((r) => r.presented.length === 0)) return;
   const presented = all.flatMap((r) => r.presented).sort((a, b) => a - b);
   console.log(`web_presented ${engine} ${name} ${median(presented).toFixed(1)} ${presented.length}`);
   console.log(`-- ${engine} ${name} press to presented, by page load (Event Timing, ms): ${all.map((r) => r.presented.join(" ")).join(" | ")}`);
