@@ -8,7 +8,9 @@
 # Needs build-bench (make bench) and build-web (make web); called by
 # scripts/bench.sh, run from the repository root. Last, frames per second and frame callback time of the
 # page in Chromium, Firefox and WebKit, each beside a page that only clears
-# its canvas, in the same browser (bench/web_fps.mjs).
+# its canvas, in the same browser (bench/web_fps.mjs); then Lighthouse's scores, and
+# the first frame and the bytes on its mobile profile beside a floor page
+# (bench/web_audit.mjs).
 #
 #   WEB_STARTUP_RUNS (default 5)  browser and desktop start-ups for the medians
 #   WEB_FPS_SECONDS (default 10)  measuring time of each scene in each browser
@@ -16,6 +18,7 @@
 #   WEB_LATENCY_PRESSES (default 21)  walking presses of each page in the
 #                                     input latency rows (bench/web_latency.mjs)
 #   WEB_LATENCY_BEFORE (default none) another build of the page, measured too
+#   WEB_AUDIT_RUNS (default 3)    Lighthouse runs and throttled first frames for the medians
 set -euo pipefail
 BUILD=${BUILD:-build-bench}
 WEB=${WEB:-build-web}
@@ -132,3 +135,25 @@ awk '
 echo "(medians of ${LATENCY_PRESSES} presses: the keydown event's time to the end of the hook after the page's own"
 echo " animation-frame callback that first drew a changed picture, read back; presented: the keydown's Event Timing"
 echo " duration, to the presentation of the next frame painted, in steps of 8 ms, where the engine has it)"
+
+echo
+echo "== The page on a phone's network, and the web's audits (Lighthouse 12, its mobile and desktop profiles)"
+node bench/web_audit.mjs "$WEB" "${WEB_AUDIT_RUNS:-3}" | tee "$OUT/audit.txt" | grep -v '^web_audit answer '
+echo
+awk '
+  $1 == "web_audit" { v[$2] = $3 }
+  END {
+    printf "| %-44s | %10s | %10s |\n", "Lighthouse 12", "mobile", "desktop"
+    printf "|%s|%s|%s|\n", "----------------------------------------------", "------------", "------------"
+    split("performance accessibility best-practices seo", c, " ")
+    for (i = 1; i <= 4; ++i) printf "| %-44s | %10s | %10s |\n", c[i], v["lighthouse_mobile_" c[i]], v["lighthouse_desktop_" c[i]]
+    printf "| %-44s | %10s | %10s |\n", "largest contentful paint, simulated (ms)", v["lighthouse_mobile_lcp_ms"], v["lighthouse_desktop_lcp_ms"]
+    printf "| %-44s | %10s | %10s |\n", "total blocking time, simulated (ms)", v["lighthouse_mobile_tbt_ms"], v["lighthouse_desktop_tbt_ms"]
+    printf "\n| %-44s | %10s | %10s |\n", "Mobile profile, applied (ms, bytes)", "game", "floor"
+    printf "|%s|%s|%s|\n", "----------------------------------------------", "------------", "------------"
+    printf "| %-44s | %10s | %10s |\n", "first frame after navigation (ms)", v["mobile_first_frame_ms"], v["mobile_floor_first_frame_ms"]
+    printf "| %-44s | %10s | %10s |\n", "bytes sent before the first frame", v["bytes_before_first_frame"], ""
+    printf "| %-44s | %10s | %10s |\n", "bytes sent in all on a first visit", v["bytes_first_visit"], ""
+  }' "$OUT/audit.txt"
+echo "(mobile profile applied by DevTools: 150 ms round trip, 1.6 Mbit/s down, the CPU 4 times slower;"
+echo " the build served as its zip serves it, .br copies beside the larger files; medians of ${WEB_AUDIT_RUNS:-3} runs)"
