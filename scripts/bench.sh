@@ -376,10 +376,11 @@ awk -v cores="$CORES" -v limit="$MAX_LOAD_PER_CORE" '
         latency["walk_vsync", "quillet"], latency["walk_vsync", "floor"], "(floor, same wait)", "%12.1f")
     # LATENCY_BEFORE: another build, measured in the same run.
     split("walk title_z walk_vsync", scenes, " ")
+    shown_as["walk"] = "walk"; shown_as["title_z"] = "title z"; shown_as["walk_vsync"] = "walk, vsync"
     for (i = 1; i <= 3; ++i)
       if ((scenes[i], "before") in latency)
-        row("latency", sprintf("Input latency, %s, the build before (ms)", scenes[i]), latency[scenes[i], "before"],
-            latency[scenes[i], "floor"], "(floor)", "%12.1f")
+        row("latency", sprintf("Input latency, %s, the build before (ms)", shown_as[scenes[i]]),
+            latency[scenes[i], "before"], latency[scenes[i], "floor"], "(floor)", "%12.1f")
     if (("walk_vsync", "quillet") in latency)
       row("", "Input latency, walk, swap waits: vertical syncs missed", missed["walk_vsync", "quillet"],
           missed["walk_vsync", "floor"], "(floor, same wait)", "%12d")

@@ -8,7 +8,8 @@
 # Needs build-bench (make bench) and build-web (make web); called by
 # scripts/bench.sh, run from the repository root. Last, frames per second and frame callback time of the
 # page in Chromium, Firefox and WebKit, each beside a page that only clears
-# its canvas, in the same browser (bench/web_fps.mjs); then Lighthouse's scores, and
+# its canvas, in the same browser (bench/web_fps.mjs); then the input latency
+# of a walking press beside a floor page (bench/web_latency.mjs); then Lighthouse's scores, and
 # the first frame and the bytes on its mobile profile beside a floor page
 # (bench/web_audit.mjs).
 #
