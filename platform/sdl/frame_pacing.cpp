@@ -65,7 +65,7 @@ void note_vsync_swap(FramePacer* pacer, double swap_asked, double swap_returned,
             // a wider margin from now on.
             ++pacer->missed_vsyncs;
             pacer->calm_frames = static_cast<int>(lround(1.0 / period));
-            pacer->margin += VSYNC_MARGIN_SECONDS;
+            pacer->margin += VSYNC_MARGIN_STEP_SECONDS;
             if (pacer->margin > period) pacer->margin = period;
         }
         // A swap that does not wait (some drivers accept the interval and

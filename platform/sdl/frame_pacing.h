@@ -37,9 +37,11 @@ struct FramePacer {
 };
 
 constexpr double FALLBACK_REFRESH_HZ = 60.0;
-// The margin a swap-paced frame starts with, and what each missed vertical
-// sync adds to it.
-constexpr double VSYNC_MARGIN_SECONDS = 0.002;
+// The margin a swap-paced frame starts with (the swap's own time before the
+// vertical sync is not seen as work: a driver's flush, a read-back), and
+// what each missed vertical sync adds to it.
+constexpr double VSYNC_MARGIN_SECONDS = 0.004;
+constexpr double VSYNC_MARGIN_STEP_SECONDS = 0.002;
 // Swaps a period apart in a row before a frame waits at all.
 constexpr int VSYNC_SWAPS_BEFORE_WAITING = 30;
 

@@ -96,7 +96,7 @@ TEST(FramePacing, AMissedVsyncStopsTheWaitingForASecondAndWidensTheMargin) {
     // One frame far longer than any before it misses its vertical sync.
     loop.frame(0.015);
     EXPECT_EQ(loop.pacer.missed_vsyncs, 1u);
-    EXPECT_NEAR(loop.pacer.margin, 2 * VSYNC_MARGIN_SECONDS, 1e-9);
+    EXPECT_NEAR(loop.pacer.margin, VSYNC_MARGIN_SECONDS + VSYNC_MARGIN_STEP_SECONDS, 1e-9);
     for (int i = 0; i < 59; ++i) {
         EXPECT_EQ(vsync_wait_seconds(&loop.pacer, loop.now, PERIOD), 0.0)
             << "frame " << i << " after the miss";
