@@ -61,12 +61,14 @@ void note_vsync_swap(FramePacer* pacer, double swap_asked, double swap_returned,
     if (pacer->has_swap) {
         double interval = swap_returned - pacer->swap_returned;
         if (interval > 1.5 * period) {
-            // Missed (or the window was away): no waiting for a second, and
-            // a wider margin from now on.
-            ++pacer->missed_vsyncs;
+            // No waiting for a second; and when the wait is what made the
+            // frame late, a wider margin from now on.
             pacer->calm_frames = static_cast<int>(lround(1.0 / period));
-            pacer->margin += VSYNC_MARGIN_STEP_SECONDS;
-            if (pacer->margin > period) pacer->margin = period;
+            if (pacer->waited) {
+                ++pacer->missed_vsyncs;
+                pacer->margin += VSYNC_MARGIN_STEP_SECONDS;
+                if (pacer->margin > period) pacer->margin = period;
+            }
         }
         // A swap that does not wait (some drivers accept the interval and
         // never block) is never waited for either.
@@ -77,13 +79,20 @@ void note_vsync_swap(FramePacer* pacer, double swap_asked, double swap_returned,
     pacer->swap_returned = swap_returned;
 }
 
-void pace_before_polling(FramePacer* pacer, SDL_Window* window) {
-    double period = 1.0 / display_refresh_rate(window);
-    double now = seconds_now();
-    double sleep =
+double frame_wait_seconds(FramePacer* pacer, double now, double period) {
+    double wait =
         pacer->active ? pacing_sleep_seconds(pacer, now, period) : vsync_wait_seconds(pacer, now, period);
-    sleep_seconds(sleep);
-    pacer->work_started = sleep > 0.0 ? seconds_now() : now;
+    pacer->waited = wait > 0.0;
+    pacer->work_started = now + wait;
+    return wait;
+}
+
+void pace_before_polling(FramePacer* pacer, SDL_Window* window) {
+    double wait = frame_wait_seconds(pacer, seconds_now(), 1.0 / display_refresh_rate(window));
+    if (wait <= 0.0) return;
+    sleep_seconds(wait);
+    // A sleep ends when it ends, not when it was asked to.
+    pacer->work_started = seconds_now();
 }
 
 void swap_paced(FramePacer* pacer, SDL_Window* window) {

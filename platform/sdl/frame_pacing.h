@@ -33,7 +33,8 @@ struct FramePacer {
     double margin;                // spare time kept after the work
     int synced_swaps;             // swaps in a row that came about a period apart
     int calm_frames;              // frames left that do not wait (after a miss)
-    unsigned long missed_vsyncs;  // swaps that came more than 1.5 periods apart
+    bool waited;                  // this frame waited before polling
+    unsigned long missed_vsyncs;  // swaps after a wait that came more than 1.5 periods apart
 };
 
 constexpr double FALLBACK_REFRESH_HZ = 60.0;
@@ -59,8 +60,14 @@ double pacing_sleep_seconds(FramePacer* pacer, double now, double period);
 // the swaps have been seen to keep the period, and after a miss.
 double vsync_wait_seconds(const FramePacer* pacer, double now, double period);
 
+// The wait before this frame's poll, either way, for a loop that reads
+// `now`; notes that the frame's work starts when the wait ends.
+double frame_wait_seconds(FramePacer* pacer, double now, double period);
+
 // What the pacer learns from a swap that waits: called with the time the
-// swap was asked for and the time it returned.
+// swap was asked for and the time it returned. A late swap after a frame
+// that waited is a miss; after one that did not (a pause, a stall, the first
+// frames) it only stops the waiting for a while.
 void note_vsync_swap(FramePacer* pacer, double swap_asked, double swap_returned, double period);
 
 // Called first in a frame, before polling: sleeps as the pacer decides and

@@ -55,8 +55,7 @@ struct SyncedLoop {
     double poll_to_screen = 0;  // the last frame's, poll to its vertical sync
 
     void frame(double work) {
-        now += vsync_wait_seconds(&pacer, now, PERIOD);
-        pacer.work_started = now;
+        now += frame_wait_seconds(&pacer, now, PERIOD);
         double polled = now;
         now += work;
         double vsync = last_vsync + PERIOD;
@@ -108,14 +107,26 @@ TEST(FramePacing, AMissedVsyncStopsTheWaitingForASecondAndWidensTheMargin) {
     EXPECT_GT(vsync_wait_seconds(&loop.pacer, loop.now, PERIOD), 0.0);
 }
 
+TEST(FramePacing, AGapThatNoWaitCausedIsNoMiss) {
+    // A pause, a minimised window, a stall: the swaps come a second apart,
+    // but the frame before did not wait, so the margin stays as it was.
+    SyncedLoop loop;
+    for (int i = 0; i < 200; ++i) loop.frame(0.002);
+    loop.now += 1.0;
+    loop.last_vsync += 1.0;
+    loop.frame(0.002);
+    EXPECT_EQ(loop.pacer.missed_vsyncs, 0u);
+    EXPECT_NEAR(loop.pacer.margin, VSYNC_MARGIN_SECONDS, 1e-9);
+    EXPECT_EQ(vsync_wait_seconds(&loop.pacer, loop.now, PERIOD), 0.0);  // and the waiting starts over
+}
+
 TEST(FramePacing, ASwapThatAcceptsTheIntervalButNeverWaitsIsNeverWaitedFor) {
     // Some drivers take the swap interval and return at once: the loop must
     // not start sleeping on a vertical sync that is not there.
     FramePacer pacer = {};
     double now = 100.0;
     for (int i = 0; i < 500; ++i) {
-        EXPECT_EQ(vsync_wait_seconds(&pacer, now, PERIOD), 0.0);
-        pacer.work_started = now;
+        EXPECT_EQ(frame_wait_seconds(&pacer, now, PERIOD), 0.0);
         now += 0.001;
         note_vsync_swap(&pacer, now, now + 0.0001, PERIOD);
         now += 0.0001;
