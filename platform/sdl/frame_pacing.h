@@ -12,8 +12,9 @@
 // the vertical sync, the frame's spare time is measured instead: the wait is
 // what is left of the period after the longest recent frame's work (poll to
 // swap) with a margin, and only once the swaps have been seen to come one
-// period apart. A swap that comes late (a vertical sync missed) stops the
-// waiting for a second and widens the margin for good. Either way it only
+// period apart. A swap that comes late stops the waiting for a second, and
+// after a frame that waited (a vertical sync missed) widens the margin for
+// good. Either way it only
 // sleeps: it never changes the dt the game gets, which is still measured by
 // the clock.
 #pragma once
