@@ -67,26 +67,11 @@ EM_JS(void, note_saved_world_taken, (int loaded), {
     if (loaded) Module.worldLoaded = true;
 });
 
-// Puts a copy of the bytes under key; a failure is reported on the console
+// Puts a copy of the bytes under key (saved_world_store.js: only the tab
+// that holds the world writes it); a failure is reported on the console
 // once and turns saving off.
 EM_JS(void, put_saved_world, (const char* key, const uint8_t* bytes, int size), {
-    var db = Module.savedWorldDb;
-    if (!db || Module.savedWorldFailed) return;
-    var name = UTF8ToString(key);
-    var fail = function(error) {
-        if (Module.savedWorldFailed) return;
-        Module.savedWorldFailed = true;
-        console.error("Saved world not written: " + (error && error.message ? error.message : "IndexedDB refused it") +
-                      "; playing on without saving");
-    };
-    try {
-        var store = db.transaction("saves", "readwrite").objectStore("saves");
-        var put = store.put(HEAPU8.slice(bytes, bytes + size).buffer, name);
-        put.onerror = function() { fail(put.error); };
-        if (name == "world") Module.savedWorldWrites = (Module.savedWorldWrites || 0) + 1;
-    } catch (e) {
-        fail(e);
-    }
+    quilletPutSavedWorld(Module, UTF8ToString(key), HEAPU8.slice(bytes, bytes + size));
 });
 
 EM_JS(void, set_saved_world_aside, (), {

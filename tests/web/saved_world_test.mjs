@@ -30,13 +30,15 @@ const PUT_LOG = `
   window.testGoingAway = false;
   addEventListener("pagehide", () => { window.testGoingAway = true; });
   document.addEventListener("visibilitychange", () => { if (document.hidden) window.testGoingAway = true; });
-  const tab = sessionStorage.getItem("test.tab") || String(Math.random()).slice(2, 8);
+  // This document, and the tab it is in (the same through reloads).
+  const doc = window.testDocument = String(Math.random()).slice(2, 10);
+  const tab = sessionStorage.getItem("test.tab") || doc;
   sessionStorage.setItem("test.tab", tab);
   const put = IDBObjectStore.prototype.put;
   IDBObjectStore.prototype.put = function (value, key) {
     if (key === "world") {
       const log = JSON.parse(localStorage.getItem("test.puts") || "[]");
-      log.push({ ...identity(value), tab, goingAway: window.testGoingAway, at: Date.now() });
+      log.push({ ...identity(value), tab, doc, goingAway: window.testGoingAway, at: Date.now() });
       localStorage.setItem("test.puts", JSON.stringify(log));
     }
     return put.apply(this, arguments);
@@ -60,13 +62,13 @@ const puts = (page) => page.evaluate(`JSON.parse(localStorage.getItem("test.puts
 // a page that keeps none, the digest of what IndexedDB handed it.
 const loaded = (page) => page.evaluate(`(() => {
   const s = Module.savedWorld;
-  if (s && s.loaded) return { generation: s.loaded.generation, digest: s.loaded.digest };
+  if (s && s.generation !== undefined) return { generation: s.generation };
   return window.testStored || null;
 })()`);
 
 function sameWorld(a, b) {
   if (!a || !b) return false;
-  if (a.generation !== undefined && b.generation !== undefined) return a.generation === b.generation && a.digest === b.digest;
+  if (a.generation !== undefined && b.generation !== undefined) return a.generation === b.generation;
   return a.digest === b.digest;
 }
 
@@ -115,12 +117,12 @@ const cases = {
       await page.waitFor(`(Module.savedWorldWrites || 0) > ${writes}`, "a timed save", 60);
       const timed = (await puts(page)).at(-1);
       await walk(page, 40);
-      await page.evaluate("window.beforeReload = true");
+      const old = await page.evaluate("window.beforeReload = true, testDocument");
       await reload(page, server);
       await waitForGame(page, `the first frame after ${how}`);
       const log = await puts(page);
-      const last = log.at(-1);
-      check(last.goingAway, `${how}: the last world written was not the going page's (${JSON.stringify(log.slice(-3))}); ` +
+      const last = log.filter((p) => p.doc === old).at(-1);
+      check(last.goingAway, `${how}: the old page's last world written was not written as it went away (${JSON.stringify(log.slice(-3))}); ` +
             "a timed save came after the walk, so the case proves nothing: the machine is too slow");
       check(!sameWorld(last, timed), `${how}: the walk after the timed save changed nothing`);
       check(await page.evaluate("!!Module.worldLoaded"), `${how}: no saved world was loaded`);
