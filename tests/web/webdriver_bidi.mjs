@@ -100,9 +100,9 @@ export class Browser {
     await browser.send("session.subscribe", { events: ["log.entryAdded"] });
   }
 
-  // Another tab, which becomes browser.page.
-  async newPage() {
-    const { context } = await this.send("browsingContext.create", { type: "tab" });
+  // Another tab (window: a window of its own), which becomes browser.page.
+  async newPage({ window = false } = {}) {
+    const { context } = await this.send("browsingContext.create", { type: window ? "window" : "tab" });
     await this.send("browsingContext.activate", { context });
     this.page = new Page(this, context);
     return this.page;
