@@ -12,14 +12,17 @@
 #include "audio/mixer.h"
 #include "platform/asset_services.h"
 #include "platform/clock.h"
+#include "platform/frame_step.h"
 #include "platform/fullscreen_toggle.h"
+#include "platform/sdl/asset_read_ahead.h"
 #include "platform/sdl/frame_pacing.h"
 #include "platform/sdl/gamepads.h"
+#include "platform/sdl/gl_attributes.h"
 #include "platform/sdl/keyboard.h"
 #include "platform/sdl/sdl_audio_device.h"
 #include "platform/sdl/window_fullscreen.h"
 #include "platform/sdl/window_icon.h"
-#include "platform/sdl/world_keeping.h"
+#include "platform/sdl/world_file_store.h"
 #include "platform/start_up.h"
 #include "renderer/renderer.h"
 
@@ -41,10 +44,15 @@ struct Platform {
 };
 
 Platform platform;
-const AssetFileList* files_to_read_ahead = nullptr;
-// Beside the record, not in it: it holds a thread and buffers, which the
+const GameStartUpFiles* files_to_read_ahead = nullptr;
+// Beside the record, not in it: they hold a thread and buffers, which the
 // record's memset would break.
-WorldKeeper keeper;
+WorldFileStore file_store;
+WorldKeeping keeping;
+
+void tell_on_stderr(const char* line) {
+    fprintf(stderr, "%s\n", line);
+}
 
 // SIGTERM and SIGINT end the loop like the window's close button, so the
 // world is saved on the way out; the handler itself only raises the flag.
@@ -103,11 +111,7 @@ bool open_window(StartUpFailure* failure) {
         serve_read_ahead_assets(AssetsReadAhead{take_read_ahead_image, take_read_ahead_sound});
     }
 
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 5);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 5);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    set_game_gl_attributes();
 
     p->window = SDL_CreateWindow("Quillet", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
                                  SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
@@ -168,33 +172,29 @@ void handle_event(Platform* p, const SDL_Event* event) {
 
 }  // namespace
 
-int run_platform(GameFrameFunction* game_frame, const WorldSaving* saving,
-                 const AssetFileList* start_up_files) {
+int run_platform(const GameEntry& game) {
     Platform* p = &platform;
-    files_to_read_ahead = start_up_files;
+    files_to_read_ahead = game.start_up_files.image_count + game.start_up_files.sound_count > 0
+                              ? &game.start_up_files
+                              : nullptr;
     memset(p, 0, sizeof *p);
     if (!start_up(&p->core, &SDL_START_UP)) return 1;
     PlatformCore* core = &p->core;
     end_loop_on_quit_signals();
-    if (saving) {
-        start_keeping_world(&keeper, *saving, core->game_memory, GAME_MEMORY_SIZE, &core->services,
-                            get_seconds());
+    WorldKeeping* kept = nullptr;
+    if (game.save_world && game.load_world) {
+        kept = &keeping;
+        start_world_keeping(kept, game, open_world_file_store(&file_store), core->game_memory,
+                            GAME_MEMORY_SIZE, tell_on_stderr);
+        world_keeping_answer(kept, &core->services, get_seconds());
         // Loading took its time; the first frame still gets an ordinary dt.
-        core->previous_time = get_seconds() - 0.016666666666666666;
+        core->previous_time = get_seconds() - FIRST_FRAME_DT_SECONDS;
     }
 
     for (;;) {
         while (SDL_PollEvent(&p->event)) handle_event(p, &p->event);
         if (p->window_closed || quit_signalled) break;
-        act_on_fullscreen_key(&core->input.key_f11, &core->fullscreen, set_window_fullscreen);
-
-        double now = get_seconds();
-        double dt = now - core->previous_time;
-        core->previous_time = now;
-
-        if (!game_frame(core->game_memory, GAME_MEMORY_SIZE, dt, &core->input, &core->services)) break;
-        input_frame_ran(&core->sources, &core->input, dt);
-        if (saving) keep_world(&keeper, now);
+        if (!run_frame_step(core, &game, kept, set_window_fullscreen)) break;
         // A swap that presents hands the frame to the driver and retires it;
         // the offscreen driver's presents nothing and does neither, so
         // llvmpipe would keep every frame's commands, and the vertex storage
@@ -206,7 +206,7 @@ int run_platform(GameFrameFunction* game_frame, const WorldSaving* saving,
         SDL_GL_SwapWindow(p->window);
     }
 
-    if (saving) stop_keeping_world(&keeper);
+    if (kept) finish_world_keeping(kept);
     SDL_GL_DeleteContext(p->context);
     return 0;
 }

@@ -130,16 +130,3 @@ bool write_file_atomically(const char* folder, const char* name, const uint8_t* 
     }
     return true;
 }
-
-bool set_aside(const char* path, char* moved_to, size_t size) {
-    for (int i = 1; i < 1000; ++i) {
-        if (i == 1)
-            snprintf(moved_to, size, "%s.bad", path);
-        else
-            snprintf(moved_to, size, "%s.bad.%d", path, i);
-        struct stat st;
-        if (lstat(moved_to, &st) == 0) continue;
-        return rename(path, moved_to) == 0;
-    }
-    return false;
-}

@@ -34,7 +34,3 @@ SavedWorldRead read_saved_world(const char* path, std::vector<uint8_t>* bytes, c
 // strerror) when any step fails; the old file is then untouched.
 bool write_file_atomically(const char* folder, const char* name, const uint8_t* bytes, size_t size,
                            char* error, size_t error_size);
-
-// Renames path to the first free of path.bad, path.bad.2, ...; writes the
-// new name into moved_to. False when nothing could be renamed.
-bool set_aside(const char* path, char* moved_to, size_t size);

@@ -15,8 +15,10 @@
 // while the page's keys, pads and touches gather in the input sources as
 // ever; the frame the answer comes in loads the save, then gives the game
 // everything gathered, so a press made before the answer counts. Then each
-// animation frame acts on F11, measures dt, runs the game and feeds the
-// audio; the browser presents the canvas when the callback returns. When the
+// animation frame runs the shared frame step (platform/frame_step.h: F11,
+// dt, the game, keeping the world) with the browser's additions (the pads,
+// the clock's re-base after a pause, the catch of exit(), GL errors and the
+// audio); the browser presents the canvas when the callback returns. When the
 // game ends, for any reason, the loop stops and the page is told once
 // (Module.onGameEnded: "" when the game returned false, "exit N" when the
 // program ended with status N, as "Out of objects" does); the page may then
@@ -33,7 +35,9 @@
 // renderer is set up from a fresh block and every image uploaded again by
 // the game's own F5 reload, pressed for one frame (Module.onContextLost and
 // onContextRestored tell the page). GL errors are read once per frame,
-// after the game's last command (renderer/gl_errors.h).
+// after the game's last command (renderer/gl_errors.h). The page ends a run
+// for good with quillet_stop (it gave up on the graphics, or another tab
+// plays now): nothing runs after it, a context given back included.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -44,8 +48,9 @@
 #include <cstring>
 
 #include "platform/clock.h"
+#include "platform/frame_step.h"
 #include "platform/fullscreen_toggle.h"
-#include "platform/game_platform.h"
+#include "platform/game_entry.h"
 #include "platform/start_up.h"
 #include "platform/web/web_audio.h"
 #include "platform/web/web_clock.h"
@@ -72,6 +77,9 @@ struct WebPlatform {
     bool in_game_frame;
     bool stopped;       // the page ended the run for good (quillet_stop)
     jmp_buf game_exit;  // where an exit() inside the game's frame lands
+    int exit_status;    // the frame's exit() status, -1 for none
+    GameEntry game;
+    WorldKeeping* keeping;
 };
 
 WebPlatform platform;
@@ -253,22 +261,47 @@ alignas(16) uint8_t game_block[GAME_MEMORY_SIZE];
 const StartUpSteps WEB_START_UP = {open_canvas,  fit_canvas, open_devices, tell_page_start_failed,
                                    render_block, game_block};
 
+// The frame step's hooks, in the order they run.
+
+// The pads are read each frame just after F11.
+void read_pads(void* data) {
+    PlatformCore* core = &static_cast<WebPlatform*>(data)->core;
+    poll_web_gamepads(&core->sources, &core->input);
+}
+
+void rebase_after_pause(void* data) {
+    WebPlatform* p = static_cast<WebPlatform*>(data);
+    if (!p->resuming) return;
+    p->resuming = false;
+    rebase_web_clock();
+    restart_web_audio();
+    p->core.previous_time = get_seconds() - FIRST_FRAME_DT_SECONDS;
+}
+
 // The game's frame, or false when the game ended; an exit() inside it (the
 // game's "Out of objects", the renderer's fatal errors) comes back here by
 // longjmp, which Emscripten unwinds with the wasm stack restored, and ends
 // the run as cleanly as Escape does.
-bool run_game_frame(WebPlatform* p, double dt, GameInput* input, int* exit_status) {
-    PlatformCore* core = &p->core;
+bool run_game_frame(void* data, const GameEntry* game, PlatformCore* core, double dt, GameInput* input) {
+    WebPlatform* p = static_cast<WebPlatform*>(data);
+    note_frame(dt);
+    p->exit_status = -1;
     int jumped = setjmp(p->game_exit);
     if (jumped != 0) {
         p->in_game_frame = false;
-        *exit_status = jumped - 1;
+        p->exit_status = jumped - 1;
         return false;
     }
     p->in_game_frame = true;
-    bool going_on = game_update_and_render(core->game_memory, GAME_MEMORY_SIZE, dt, input, &core->services);
+    bool going_on = game->frame(core->game_memory, GAME_MEMORY_SIZE, dt, input, &core->services);
     p->in_game_frame = false;
     return going_on;
+}
+
+void after_game_frame(void*, double dt, bool going_on) {
+    report_frame_gl_errors();
+    // Sounds the frame started are mixed at once, not a frame later.
+    if (going_on) pump_web_audio(dt);
 }
 
 EM_BOOL run_frame(double, void* data) {
@@ -286,39 +319,17 @@ EM_BOOL run_frame(double, void* data) {
     // rewrapping, fullscreen, another screen's pixel ratio); reading its size
     // each frame catches them all.
     fit_canvas(core);
-    act_on_fullscreen_key(&core->input.key_f11, &core->fullscreen, set_canvas_fullscreen);
-    poll_web_gamepads(&core->sources, &core->input);
     // Until IndexedDB answers, the title shows on a fresh world and the game
     // sees no key: presses wait in the core's input and reach the game in the
     // frame the saved world is in, so a quick z still starts it.
-    const bool answered = web_saved_world_ready(&core->services, get_seconds());
-
-    if (p->resuming) {
-        p->resuming = false;
-        rebase_web_clock();
-        restart_web_audio();
-        core->previous_time = get_seconds() - 0.016666666666666666;
-    }
-    double now = get_seconds();
-    double dt = now - core->previous_time;
-    core->previous_time = now;
-
-    note_frame(dt);
-    int exit_status = -1;
-    GameInput held_back = {};
-    bool going_on = run_game_frame(p, dt, answered ? &core->input : &held_back, &exit_status);
-    if (answered) input_frame_ran(&core->sources, &core->input, dt);
-    report_frame_gl_errors();
-    if (!going_on) {
+    const FrameStepHooks hooks = {p, read_pads, rebase_after_pause, run_game_frame, after_game_frame};
+    if (!run_frame_step(core, &p->game, p->keeping, set_canvas_fullscreen, &hooks)) {
         char reason[32] = "";
-        if (exit_status >= 0) snprintf(reason, sizeof reason, "exit %d", exit_status);
+        if (p->exit_status >= 0) snprintf(reason, sizeof reason, "exit %d", p->exit_status);
         p->running = false;
         tell_page("onGameEnded", reason);
         return EM_FALSE;
     }
-    // Sounds the frame started are mixed at once, not a frame later.
-    pump_web_audio(dt);
-    keep_web_world(now);
     if (!p->first_frame_shown) {
         p->first_frame_shown = true;
         tell_page("onFirstFrame", "");
@@ -367,7 +378,8 @@ int main() {
     WebPlatform* p = &platform;
     memset(p, 0, sizeof *p);
     if (!start_up(&p->core, &WEB_START_UP)) return 1;
-    request_web_saved_world(p->core.game_memory, GAME_MEMORY_SIZE);
+    p->game = game_entry();
+    p->keeping = start_web_world_keeping(p->game, p->core.game_memory, GAME_MEMORY_SIZE);
 
     const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
     emscripten_set_keydown_callback(window, p, EM_TRUE, on_key);

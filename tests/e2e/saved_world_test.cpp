@@ -1,7 +1,8 @@
 // The saved world through the real program: quitting (Escape, the close
 // button, SIGTERM) saves it, the next start continues it after z, a kill
 // loses at most the last ten seconds, a refused save is set aside for a
-// fresh world, and a folder that cannot be written costs one line, not play.
+// fresh world, a folder that cannot be written costs one line, not play, and
+// saving comes back by itself when the folder can be written again.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -202,6 +203,32 @@ TEST_F(SavedWorld, AFolderThatCannotBeWrittenCostsOneLineAndPlayGoesOn) {
     const std::string err = session.stderr_text();
     EXPECT_EQ(count_of(err, "Saved world not written: "), 1u) << err;
     EXPECT_NE(err.find("; playing on without saving\n"), std::string::npos) << err;
+}
+
+TEST_F(SavedWorld, AFailedWriteIsTriedAgainAndTheQuitSaveLandsOnceTheFolderIsBack) {
+    // A file where the folder should be, until the first failure is told.
+    command_output("printf x > '" + data + "/quillet'");
+    GameSession session;
+    if (!session.has_display()) GTEST_SKIP() << "Xvfb could not be started";
+    ASSERT_TRUE(start(&session)) << session.stderr_text();
+    ASSERT_TRUE(start_play(&session));
+    ASSERT_TRUE(eventually(25.0, [&] {
+        return count_of(session.stderr_text(), "Saved world not written") > 0;
+    })) << "no line within ten seconds of play";
+    command_output("rm -f '" + data + "/quillet'");
+    // The next interval writes the world, and says so once.
+    ASSERT_TRUE(eventually(25.0, [&] { return exists(save); })) << session.stderr_text();
+    ASSERT_TRUE(eventually(5.0, [&] {
+        return count_of(session.stderr_text(), "Saved world written again after 1 failed try\n") == 1;
+    })) << session.stderr_text();
+    walk_right(&session);
+    session.tap("Escape");
+    EXPECT_EQ(session.wait_exit(20.0), 0);
+    const std::string err = session.stderr_text();
+    EXPECT_EQ(count_of(err, "Saved world not written: "), 1u) << err;
+    EXPECT_EQ(count_of(err, "Saved world written again"), 1u) << err;
+    const std::vector<GameState> world = decoded(save);
+    EXPECT_EQ(world[0].mode, GameMode_Playing);
 }
 
 }  // namespace

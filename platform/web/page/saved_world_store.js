@@ -5,11 +5,13 @@
 // quilletReadSavedWorld(Module) reads the save into Module.savedWorld
 // ({answered, bytes: a Uint8Array or null for none, generation, answer(bytes),
 // and giveUp() for a game that stops waiting; an answer after that is kept
-// as lateBytes, with late set}) and keeps the open database in
-// Module.savedWorldDb. Opening the database takes a few hundred milliseconds
+// as lateBytes, with late set; keys: the store's keys as read with it, so a
+// refused save is set aside under a free key}) and keeps the open database
+// in Module.savedWorldDb. Opening the database takes a few hundred milliseconds
 // on a fresh profile, so the page asks at once, beside the downloads
 // (page.js); quillet.js carries this file too (--pre-js) and asks itself
-// when no page did. quilletPutSavedWorld(Module, key, bytes) writes.
+// when no page did. quilletPutSavedWorld(Module, key, bytes) writes, and
+// keeps how its writes went in Module.savedWorldPuts ({pending, error}).
 //
 // Going away. A write issued as the page goes away (visibilitychange to
 // hidden, pagehide) is committed at once (IDBTransaction.commit): left to
@@ -97,7 +99,7 @@ function quilletStoredWorld(value) {
 
 function quilletReadSavedWorld(Module) {
   if (Module.savedWorld) return;
-  var saved = { answered: false, bytes: null, generation: 0, gaveUp: false, late: false, lateBytes: null,
+  var saved = { answered: false, bytes: null, generation: 0, gaveUp: false, late: false, lateBytes: null, keys: [],
                 writer: false, handedOver: false, goingAway: false, pending: 0 };
   saved.answer = function (bytes) {
     if (saved.answered) {
@@ -198,7 +200,12 @@ function quilletReadStore(Module) {
     request.onerror = function () { take(null); };
     request.onsuccess = function () {
       Module.savedWorldDb = request.result;
-      var get = request.result.transaction("saves", "readonly").objectStore("saves").get("world");
+      var store = request.result.transaction("saves", "readonly").objectStore("saves");
+      if (store.getAllKeys) {
+        var keys = store.getAllKeys();
+        keys.onsuccess = function () { saved.keys = keys.result.map(String); };
+      }
+      var get = store.get("world");
       get.onsuccess = function () { take(quilletStoredWorld(get.result)); };
       get.onerror = function () { take(null); };
     };
@@ -267,13 +274,14 @@ function quilletWriteRecord(Module, generation, bytes, checked, done) {
 }
 
 // Writes bytes (a Uint8Array of its own) under key; true when a write was
-// issued. Only the writer writes the world. A refused write is reported on
-// the console once and turns saving off.
+// issued, false when this page may not write now. Only the writer writes
+// the world; a write over a newer world is dropped, and the page stops.
 function quilletPutSavedWorld(Module, key, bytes) {
   var saved = Module.savedWorld;
-  if (!Module.savedWorldDb || Module.savedWorldFailed || !saved) return false;
+  if (!Module.savedWorldDb || !saved) return false;
   if (key !== "world") return false;
   if (!saved.writer || saved.superseded) return false;
+  var writes = Module.savedWorldPuts || (Module.savedWorldPuts = { pending: 0, error: null });
   var generation = saved.generation + 1;
   saved.generation = generation;
   if (saved.goingAway) {
@@ -283,14 +291,14 @@ function quilletPutSavedWorld(Module, key, bytes) {
       // Too big for the quota, or storage blocked: IndexedDB alone, then.
     }
   }
+  writes.pending++;
   quilletWriteRecord(Module, generation, bytes, !saved.goingAway, function (ok, error) {
-    if (ok || saved.superseded || Module.savedWorldFailed) {
-      if (saved.superseded && saved.writer) quilletStopWriting(Module);
-      return;
+    writes.pending--;
+    if (saved.superseded) {
+      if (saved.writer) quilletStopWriting(Module);
+    } else if (!ok && !writes.error) {
+      writes.error = error && error.message ? error.message : "IndexedDB refused it";
     }
-    Module.savedWorldFailed = true;
-    console.error("Saved world not written: " + (error && error.message ? error.message : "IndexedDB refused it") +
-                  "; playing on without saving");
   });
   Module.savedWorldWrites = (Module.savedWorldWrites || 0) + 1;
   quilletAskToPersist(Module);
