@@ -23,10 +23,7 @@ const PUT_LOG = `
     return h.toString(16) + ":" + bytes.length;
   };
   window.testDigest = digest;
-  // What a stored value holds: the bytes alone, or bytes with a generation.
-  const identity = (value) => value instanceof ArrayBuffer ? { digest: digest(value) } :
-    value && value.bytes ? { digest: digest(value.bytes), generation: value.generation } : null;
-  window.testIdentity = identity;
+  const identity = (value) => value instanceof ArrayBuffer ? { digest: digest(value) } : null;
   window.testGoingAway = false;
   addEventListener("pagehide", () => { window.testGoingAway = true; });
   document.addEventListener("visibilitychange", () => { if (document.hidden) window.testGoingAway = true; });
@@ -36,9 +33,11 @@ const PUT_LOG = `
   sessionStorage.setItem("test.tab", tab);
   const put = IDBObjectStore.prototype.put;
   IDBObjectStore.prototype.put = function (value, key) {
-    if (key === "world") {
+    // The generation is put right after the bytes, in the same transaction.
+    if (key === "world" || key === "world.generation") {
       const log = JSON.parse(localStorage.getItem("test.puts") || "[]");
-      log.push({ ...identity(value), tab, doc, goingAway: window.testGoingAway, at: Date.now() });
+      if (key === "world") log.push({ ...identity(value), tab, doc, goingAway: window.testGoingAway, at: Date.now() });
+      else if (log.length && log.at(-1).doc === doc) log.at(-1).generation = value;
       localStorage.setItem("test.puts", JSON.stringify(log));
     }
     return put.apply(this, arguments);

@@ -24,8 +24,10 @@
 //
 // One writer. The page that holds the Web Lock "quillet-world" is the only
 // one that writes; it takes the lock before it reads, so a reloaded page
-// reads once the old page is gone. Every stored world carries a generation,
-// one more than the world it replaces, and a timed write checks in its own
+// reads once the old page is gone. Every stored world carries a generation
+// (under "world.generation", put with the bytes in one transaction; "world"
+// holds the bytes alone, as builds before generations read them), one more
+// than the world it replaces, and a timed write checks in its own
 // transaction that the stored world is still this page's own: a page whose
 // world is older than the stored one never writes it. A page that finds the
 // lock held asks on the BroadcastChannel "quillet-world" whether a tab plays
@@ -40,6 +42,7 @@
 
 var QUILLET_WORLD_LOCK = "quillet-world";
 var QUILLET_WORLD_COPY = "quillet.world.goingAway";
+var QUILLET_WORLD_GENERATION = "world.generation";
 
 // Bytes as letters of 15 bits each (U+0800 to U+87FF: no surrogates, nothing
 // a storage engine could mangle), behind "generation:size:".
@@ -89,12 +92,10 @@ function quilletCopyGeneration() {
   }
 }
 
-// A stored value: bytes alone (saves from before generations) or a record.
-function quilletStoredWorld(value) {
-  if (!value) return null;
-  if (value instanceof ArrayBuffer) return { generation: 0, bytes: new Uint8Array(value) };
-  if (value.bytes instanceof ArrayBuffer) return { generation: value.generation || 0, bytes: new Uint8Array(value.bytes) };
-  return null;
+// The stored generation from a getAll of its key: 0 for none (a save from
+// before generations, or none at all).
+function quilletStoredGeneration(found) {
+  return found && typeof found[0] === "number" ? found[0] : 0;
 }
 
 function quilletReadSavedWorld(Module) {
@@ -183,21 +184,23 @@ function quilletReadStore(Module) {
   } catch (e) {
     copy = null;
   }
-  var take = function (stored) {
-    if (copy && (!stored || copy.generation > stored.generation)) {
+  // stored: the world, or null; generation: the stored one's, kept even
+  // when the world was set aside, so generations only grow.
+  var take = function (stored, generation) {
+    if (copy && copy.generation > generation) {
       stored = copy;
       // Stored properly now, so the copy can go.
       quilletWriteRecord(Module, copy.generation, copy.bytes, false);
     } else if (copy) {
       quilletForgetCopy(copy.generation);
     }
-    saved.generation = stored ? stored.generation : 0;
+    saved.generation = stored ? stored.generation : generation;
     saved.answer(stored ? stored.bytes : null);
   };
   try {
     var request = indexedDB.open("quillet", 1);
     request.onupgradeneeded = function () { request.result.createObjectStore("saves"); };
-    request.onerror = function () { take(null); };
+    request.onerror = function () { take(null, 0); };
     request.onsuccess = function () {
       Module.savedWorldDb = request.result;
       var store = request.result.transaction("saves", "readonly").objectStore("saves");
@@ -205,12 +208,17 @@ function quilletReadStore(Module) {
         var keys = store.getAllKeys();
         keys.onsuccess = function () { saved.keys = keys.result.map(String); };
       }
+      var generation = store.getAll(QUILLET_WORLD_GENERATION);
       var get = store.get("world");
-      get.onsuccess = function () { take(quilletStoredWorld(get.result)); };
-      get.onerror = function () { take(null); };
+      get.onsuccess = function () {
+        var found = get.result instanceof ArrayBuffer;
+        take(found ? { generation: quilletStoredGeneration(generation.result), bytes: new Uint8Array(get.result) } : null,
+             quilletStoredGeneration(generation.result));
+      };
+      get.onerror = function () { take(null, 0); };
     };
   } catch (e) {
-    take(null);
+    take(null, 0);
   }
 }
 
@@ -222,7 +230,8 @@ function quilletForgetCopy(generation) {
   }
 }
 
-// Puts the world under "world" as the given generation, committed at once.
+// Puts the bytes under "world" and the generation under "world.generation",
+// in one transaction committed at once.
 // checked: only over the stored world this page last knew (a timed write,
 // with the page alive to read it first). Calls done(ok) when settled.
 function quilletWriteRecord(Module, generation, bytes, checked, done) {
@@ -243,7 +252,12 @@ function quilletWriteRecord(Module, generation, bytes, checked, done) {
     return;
   }
   var store = transaction.objectStore("saves");
-  var record = { generation: generation, bytes: bytes.buffer.byteLength === bytes.length ? bytes.buffer : bytes.slice().buffer };
+  var buffer = bytes.buffer.byteLength === bytes.length ? bytes.buffer : bytes.slice().buffer;
+  var put = function () {
+    store.put(buffer, "world");
+    store.put(generation, QUILLET_WORLD_GENERATION);
+    if (transaction.commit) transaction.commit();
+  };
   var settled = false;
   transaction.oncomplete = function () {
     if (!settled) finish(true);
@@ -254,22 +268,18 @@ function quilletWriteRecord(Module, generation, bytes, checked, done) {
     settled = true;
   };
   if (!checked) {
-    var put = store.put(record, "world");
-    put.onerror = function (event) { event.preventDefault(); };
-    if (transaction.commit) transaction.commit();
+    put();
     return;
   }
-  var get = store.get("world");
-  get.onsuccess = function () {
-    var stored = quilletStoredWorld(get.result);
-    if (stored && stored.generation >= generation) {
+  var stored = store.getAll(QUILLET_WORLD_GENERATION);
+  stored.onsuccess = function () {
+    if (quilletStoredGeneration(stored.result) >= generation) {
       // Another page has written since: this world is older than the stored one.
       saved.superseded = true;
       transaction.abort();
       return;
     }
-    store.put(record, "world");
-    if (transaction.commit) transaction.commit();
+    put();
   };
 }
 
