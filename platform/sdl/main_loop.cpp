@@ -19,6 +19,9 @@
 #include "platform/sdl/gamepads.h"
 #include "platform/sdl/gl_attributes.h"
 #include "platform/sdl/keyboard.h"
+#include "platform/sdl/lost_display.h"
+#include "platform/sdl/player_choices.h"
+#include "platform/sdl/saved_world_file.h"
 #include "platform/sdl/sdl_audio_device.h"
 #include "platform/sdl/window_fullscreen.h"
 #include "platform/sdl/window_icon.h"
@@ -41,21 +44,26 @@ struct Platform {
     bool swap_presents;  // false for a driver that shows nothing
     bool window_closed;
     WindowPlacement windowed;  // while fullscreen
+    PlayerChoices choices;     // keys, sound and the pause when away
+    bool choices_on;           // the player's program, not a stand-in's
 };
 
 Platform platform;
 const GameStartUpFiles* files_to_read_ahead = nullptr;
 // Beside the record, not in it: they hold a thread and buffers, which the
-// record's memset would break.
-WorldFileStore file_store;
-WorldKeeping keeping;
+// record's memset would break. Never destroyed: an exit() from anywhere (a
+// library's) would otherwise wait on the store's writer for ever.
+WorldFileStore& file_store = *new WorldFileStore();
+WorldKeeping& keeping = *new WorldKeeping();
+WorldKeeping* kept = nullptr;  // while the world is kept
 
 void tell_on_stderr(const char* line) {
     fprintf(stderr, "%s\n", line);
 }
 
-// SIGTERM and SIGINT end the loop like the window's close button, so the
-// world is saved on the way out; the handler itself only raises the flag.
+// SIGTERM, SIGINT and SIGHUP (the terminal closed, the session ending) end
+// the loop like the window's close button, so the world is saved on the
+// way out; the handler itself only raises the flag.
 volatile sig_atomic_t quit_signalled = 0;
 
 void on_quit_signal(int) {
@@ -69,6 +77,32 @@ void end_loop_on_quit_signals() {
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+}
+
+// The display went away between two frames (the game only calls X outside
+// its frame), so the world in the block is whole: saved, then gone at once.
+void on_display_gone(const char* display) {
+    bool saved = false;
+    if (kept) {
+        finish_world_keeping(kept);
+        saved = kept->may_write && kept->failed_tries == 0;
+    }
+    fprintf(stderr, "Quillet lost its display '%s'; %s\n", display,
+            saved  ? "the world is saved"
+            : kept ? "the world could not be saved"
+                   : "quitting");
+    std::_Exit(1);
+}
+
+// One world, one writer: the lock is taken before the window opens, so a
+// second copy started by mistake says so and never shows a window whose
+// play could not be kept.
+bool claim_world() {
+    if (claim_world_file_store(&file_store) != SavedWorldClaim_Taken) return true;
+    fprintf(stderr, "Quillet could not start: already running: another copy is playing the world in %s\n",
+            file_store.folder);
+    return false;
 }
 
 // SDL's drivers that show nothing. SDL falls back to one of them when no
@@ -148,6 +182,7 @@ bool set_window_fullscreen(bool fullscreen) {
 
 void handle_event(Platform* p, const SDL_Event* event) {
     PlatformCore* core = &p->core;
+    if (p->choices_on && player_choices_event(&p->choices, event, &core->sources, &core->input)) return;
     switch (event->type) {
         case SDL_QUIT:
             p->window_closed = true;
@@ -170,19 +205,27 @@ void handle_event(Platform* p, const SDL_Event* event) {
     }
 }
 
+void handle_event_while_paused(const SDL_Event* event) {
+    handle_event(&platform, event);
+}
+
 }  // namespace
 
-int run_platform(const GameEntry& game) {
+int run_platform(const GameEntry& game, bool player_choices) {
     Platform* p = &platform;
     files_to_read_ahead = game.start_up_files.image_count + game.start_up_files.sound_count > 0
                               ? &game.start_up_files
                               : nullptr;
     memset(p, 0, sizeof *p);
+    const bool keeps_world = game.save_world && game.load_world;
+    if (keeps_world && !claim_world()) return 1;
     if (!start_up(&p->core, &SDL_START_UP)) return 1;
     PlatformCore* core = &p->core;
     end_loop_on_quit_signals();
-    WorldKeeping* kept = nullptr;
-    if (game.save_world && game.load_world) {
+    on_lost_display(on_display_gone);
+    p->choices_on = player_choices;
+    if (player_choices) start_player_choices(&p->choices);
+    if (keeps_world) {
         kept = &keeping;
         start_world_keeping(kept, game, open_world_file_store(&file_store), core->game_memory,
                             GAME_MEMORY_SIZE, tell_on_stderr);
@@ -194,7 +237,11 @@ int run_platform(const GameEntry& game) {
     for (;;) {
         while (SDL_PollEvent(&p->event)) handle_event(p, &p->event);
         if (p->window_closed || quit_signalled) break;
+        if (wait_while_paused(&p->choices, p->window, handle_event_while_paused)) continue;
+        // Away time is not play: the frame after a pause runs 1/60 s.
+        if (take_resume(&p->choices)) core->previous_time = get_seconds() - FIRST_FRAME_DT_SECONDS;
         if (!run_frame_step(core, &game, kept, set_window_fullscreen)) break;
+        draw_pause_if_due(&p->choices);
         // A swap that presents hands the frame to the driver and retires it;
         // the offscreen driver's presents nothing and does neither, so
         // llvmpipe would keep every frame's commands, and the vertex storage
@@ -206,7 +253,11 @@ int run_platform(const GameEntry& game) {
         SDL_GL_SwapWindow(p->window);
     }
 
-    if (kept) finish_world_keeping(kept);
+    if (kept) {
+        WorldKeeping* last = kept;
+        kept = nullptr;
+        finish_world_keeping(last);
+    }
     SDL_GL_DeleteContext(p->context);
     return 0;
 }

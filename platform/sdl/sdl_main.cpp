@@ -16,7 +16,7 @@ extern "C" int SDL_main(int argc, char* argv[]) {
     (void)argc;
     (void)argv;
     apply_allocator_settings();
-    return run_platform(game_entry());
+    return run_platform(game_entry(), true);
 }
 
 #if !defined(SDL_MAIN_NEEDED) && !defined(SDL_MAIN_AVAILABLE)

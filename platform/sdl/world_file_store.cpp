@@ -7,8 +7,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/sdl/saved_world_file.h"
-
 namespace {
 
 void write_loop(WorldFileStore* s) {
@@ -33,6 +31,30 @@ void write_loop(WorldFileStore* s) {
     }
 }
 
+// Folder and path, from the environment.
+void name_folder(WorldFileStore* s) {
+    s->has_folder = saved_world_folder(s->folder, sizeof s->folder, s->folder_error, sizeof s->folder_error);
+    if (s->has_folder)
+        snprintf(s->path, sizeof s->path, "%s/%s", s->folder, SAVED_WORLD_NAME);
+    else
+        snprintf(s->path, sizeof s->path, "%s", SAVED_WORLD_NAME);
+}
+
+// A killed write's file is at most one interval newer than the save and was
+// never vouched for by its rename; left, they would pile up.
+SavedWorldClaim hold_folder(WorldFileStore* s) {
+    if (s->held) return SavedWorldClaim_Held;
+    const SavedWorldClaim claim =
+        claim_saved_world_folder(s->folder, &s->claim, s->claim_error, sizeof s->claim_error);
+    if (claim == SavedWorldClaim_Taken)
+        snprintf(s->claim_error, sizeof s->claim_error, "another copy is playing the world in %s", s->folder);
+    if (claim == SavedWorldClaim_Held) {
+        s->held = true;
+        remove_leftover_temporaries(s->folder, SAVED_WORLD_NAME);
+    }
+    return claim;
+}
+
 WorldRead read(void* context, std::vector<uint8_t>* bytes, char* reason, size_t reason_size) {
     WorldFileStore* s = static_cast<WorldFileStore*>(context);
     if (!s->has_folder) {
@@ -52,6 +74,10 @@ WorldRead read(void* context, std::vector<uint8_t>* bytes, char* reason, size_t 
 
 WorldWrite write(void* context, const uint8_t* bytes, size_t size, char* reason, size_t reason_size) {
     WorldFileStore* s = static_cast<WorldFileStore*>(context);
+    if (hold_folder(s) != SavedWorldClaim_Held) {
+        snprintf(reason, reason_size, "%s", s->claim_error);
+        return WorldWrite_Failed;
+    }
     if (s->finished) {
         return write_file_atomically(s->folder, SAVED_WORLD_NAME, bytes, size, reason, reason_size)
                    ? WorldWrite_Done
@@ -110,13 +136,8 @@ void finish(void* context) {
 
 WorldStore open_world_file_store(WorldFileStore* s) {
     s->has_pending = s->writing = s->stop = s->failed = s->finished = false;
-    s->has_folder = saved_world_folder(s->folder, sizeof s->folder, s->folder_error, sizeof s->folder_error);
-    if (s->has_folder) {
-        snprintf(s->path, sizeof s->path, "%s/%s", s->folder, SAVED_WORLD_NAME);
-        s->writer = std::thread(write_loop, s);
-    } else {
-        snprintf(s->path, sizeof s->path, "%s", SAVED_WORLD_NAME);
-    }
+    name_folder(s);
+    if (s->has_folder) s->writer = std::thread(write_loop, s);
     WorldStore store = {};
     store.context = s;
     store.name = s->path;
@@ -126,4 +147,10 @@ WorldStore open_world_file_store(WorldFileStore* s) {
     store.set_aside = set_aside;
     store.finish = finish;
     return store;
+}
+
+SavedWorldClaim claim_world_file_store(WorldFileStore* s) {
+    name_folder(s);
+    if (!s->has_folder) return SavedWorldClaim_Failed;
+    return hold_folder(s);
 }

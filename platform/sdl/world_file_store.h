@@ -10,6 +10,13 @@
 // quit (finish) the writer ends its work and is joined, and the last save is
 // written on the main thread. A refused save is renamed aside to the first
 // free of world.qsav.bad, world.qsav.bad.2, ... (world_aside_name).
+//
+// One world, one writer: the store writes only while it holds the data
+// folder's lock (claim_saved_world_folder). The program claims it before
+// its window opens; a claim that failed (the folder could not be made) is
+// tried again at each write, and its reason is the write's. On taking it,
+// before the save is read, the store removes the temporary files of killed
+// writes.
 #pragma once
 
 #include <condition_variable>
@@ -19,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/sdl/saved_world_file.h"
 #include "platform/world_keeping.h"
 
 struct WorldFileStore {
@@ -37,8 +45,17 @@ struct WorldFileStore {
     bool failed;                   // under lock: a write failed since last asked
     char failure[512];             // under lock: the last failure's reason
     bool finished;                 // main thread: the writer is gone; writes are done in place
+
+    SavedWorldLock claim;    // main thread, while held
+    bool held;               // main thread: this copy is the folder's one writer
+    char claim_error[4400];  // main thread: why the last claim failed
 };
 
-// Names the data folder and, when there is one, starts the writer. Lives
-// in static storage: it holds a thread and buffers.
+// Names the data folder and takes its lock. Taken when another running copy
+// holds it; Failed (claim_error says why) lets the store read but not write
+// until a later claim works.
+SavedWorldClaim claim_world_file_store(WorldFileStore* store);
+
+// Names the data folder and, when there is one, starts the writer; the
+// claim is kept. Lives for the whole run: it holds a thread and buffers.
 WorldStore open_world_file_store(WorldFileStore* store);

@@ -28,7 +28,11 @@
 // renderer refits its 16:9 area on every change. Nothing is freed: the
 // blocks live as long as the page.
 //
-// A hidden tab, and a lost WebGL context, are pauses: no frame runs, and
+// The page losing the focus, or hidden, pauses the game (away_pause.h): no
+// game frame runs, the audio context is suspended, and the picture is the
+// last frame under the pause overlay (pause_overlay.h); the focus back, or
+// a key, a click or a tap on the shown page, goes on (Module.onPaused and
+// onResumed tell the page). A hidden tab, and a lost WebGL context, are pauses: no frame runs, and
 // the first frame after one re-bases the clock and runs 1/60 s, as the first
 // frame of all does, and the audio stream starts afresh. Keys held when the
 // page is hidden are let go. When the browser gives a lost context back, the
@@ -47,10 +51,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/away_pause.h"
 #include "platform/clock.h"
 #include "platform/frame_step.h"
 #include "platform/fullscreen_toggle.h"
 #include "platform/game_entry.h"
+#include "platform/pause_overlay.h"
+#include "platform/sound_settings.h"
 #include "platform/start_up.h"
 #include "platform/web/web_audio.h"
 #include "platform/web/web_clock.h"
@@ -76,6 +83,8 @@ struct WebPlatform {
     bool resuming;      // the next frame is the first after a pause
     bool in_game_frame;
     bool stopped;       // the page ended the run for good (quillet_stop)
+    AwayPause away;     // the player is away: frames pause
+    bool pause_drawn;   // the overlay is on the canvas
     jmp_buf game_exit;  // where an exit() inside the game's frame lands
     int exit_status;    // the frame's exit() status, -1 for none
     GameEntry game;
@@ -105,6 +114,24 @@ EM_JS(void, note_frame, (double dt), {
 // which would otherwise count), and the audio queue starts afresh.
 void resume_after_pause(WebPlatform* p) {
     p->resuming = true;
+}
+
+void note_away(WebPlatform* p, AwayEvent event) {
+    switch (note_away_event(&p->away, event)) {
+        case AwayChange_Paused:
+            release_held_keys(&p->core.sources, &p->core.input);
+            suspend_web_audio();
+            p->pause_drawn = false;
+            tell_page("onPaused", "");
+            break;
+        case AwayChange_Resumed:
+            resume_web_audio();
+            resume_after_pause(p);
+            tell_page("onResumed", "");
+            break;
+        case AwayChange_None:
+            break;
+    }
 }
 
 void tell_page_start_failed(const char* what) {
@@ -149,21 +176,37 @@ EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* event, void* data) {
     WebPlatform* p = static_cast<WebPlatform*>(data);
     bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
     // The first key press is the gesture that lets the page start its audio.
-    if (down) resume_web_audio();
+    if (down) {
+        note_away(p, AwayEvent_PlayerActed);
+        if (!p->away.paused) resume_web_audio();
+    }
     bool with_modifier = event->ctrlKey || event->altKey || event->metaKey;
     bool kept =
         apply_browser_key(&p->core.sources, &p->core.input, down, with_modifier, event->key, event->code);
     return kept && p->running ? EM_TRUE : EM_FALSE;
 }
 
-EM_BOOL on_pointer(int, const EmscriptenMouseEvent*, void*) {
-    resume_web_audio();
+EM_BOOL on_pointer(int, const EmscriptenMouseEvent*, void* data) {
+    WebPlatform* p = static_cast<WebPlatform*>(data);
+    note_away(p, AwayEvent_PlayerActed);
+    if (!p->away.paused) resume_web_audio();
+    return EM_FALSE;
+}
+
+EM_BOOL on_touch_start(int, const EmscriptenTouchEvent*, void* data) {
+    note_away(static_cast<WebPlatform*>(data), AwayEvent_PlayerActed);
+    return EM_FALSE;
+}
+
+EM_BOOL on_focus(int, const EmscriptenFocusEvent*, void* data) {
+    note_away(static_cast<WebPlatform*>(data), AwayEvent_FocusGained);
     return EM_FALSE;
 }
 
 EM_BOOL on_blur(int, const EmscriptenFocusEvent*, void* data) {
     WebPlatform* p = static_cast<WebPlatform*>(data);
     release_held_keys(&p->core.sources, &p->core.input);
+    note_away(p, AwayEvent_FocusLost);
     return EM_FALSE;
 }
 
@@ -175,7 +218,7 @@ EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* event, void* d
         release_held_keys(&p->core.sources, &p->core.input);
         save_web_world_now();
     }
-    if (was_hidden && !event->hidden) resume_after_pause(p);
+    if (was_hidden != p->hidden) note_away(p, p->hidden ? AwayEvent_Hidden : AwayEvent_Shown);
     return EM_FALSE;
 }
 
@@ -298,7 +341,13 @@ bool run_game_frame(void* data, const GameEntry* game, PlatformCore* core, doubl
     return going_on;
 }
 
-void after_game_frame(void*, double dt, bool going_on) {
+void after_game_frame(void* data, double dt, bool going_on) {
+    WebPlatform* p = static_cast<WebPlatform*>(data);
+    // The frame that begins a pause stays on the canvas under the overlay.
+    if (going_on && p->away.paused && !p->pause_drawn) {
+        draw_pause_overlay(renderer_draw);
+        p->pause_drawn = true;
+    }
     report_frame_gl_errors();
     // Sounds the frame started are mixed at once, not a frame later.
     if (going_on) pump_web_audio(dt);
@@ -311,6 +360,19 @@ EM_BOOL run_frame(double, void* data) {
     // A hidden page gets no frames in most browsers; one that does, or a
     // lost context, runs no game time.
     if (p->hidden || p->context_lost) return EM_TRUE;
+    if (p->away.paused && p->pause_drawn) {
+        // A canvas sized anew has lost its picture: the overlay over black.
+        int width = core->width, height = core->height;
+        fit_canvas(core);
+        if (width != core->width || height != core->height) {
+            DrawCommand clear = {};
+            clear.kind = DrawCommandKind_Clear;
+            clear.clear.color = DrawColor{0.0f, 0.0f, 0.0f, 1.0f};
+            renderer_draw(&clear, 1);
+            draw_pause_overlay(renderer_draw);
+        }
+        return EM_TRUE;
+    }
     if (p->first_frame_shown && !p->audio_opened) {
         p->audio_opened = true;
         open_web_audio();
@@ -338,6 +400,19 @@ EM_BOOL run_frame(double, void* data) {
 }
 
 }  // namespace
+
+// The page's sound controls (sound_controls.js): volume 0..100 and mute.
+extern "C" EMSCRIPTEN_KEEPALIVE void quillet_set_sound(int volume, int muted) {
+    set_web_audio_gain(sound_gain(SoundSettings{volume, muted != 0}));
+}
+
+// The page's key remapping (key_remapping.js): action (key_bindings.h's
+// order) to the hash of a key's name (web_keys.h), 0 for its default.
+extern "C" EMSCRIPTEN_KEEPALIVE void quillet_set_action_key(int action, uint32_t key) {
+    WebPlatform* p = &platform;
+    release_held_keys(&p->core.sources, &p->core.input);
+    set_browser_action_key(action, key);
+}
 
 // The program's exit() as the browser build links it (-Wl,--wrap=exit):
 // inside the game's frame it ends the run instead of the page's runtime.
@@ -386,6 +461,8 @@ int main() {
     emscripten_set_keyup_callback(window, p, EM_TRUE, on_key);
     emscripten_set_mousedown_callback(CANVAS, p, EM_TRUE, on_pointer);
     emscripten_set_blur_callback(window, p, EM_TRUE, on_blur);
+    emscripten_set_focus_callback(window, p, EM_TRUE, on_focus);
+    emscripten_set_touchstart_callback(window, p, EM_TRUE, on_touch_start);
     emscripten_set_visibilitychange_callback(p, EM_TRUE, on_visibility);
     emscripten_set_webglcontextlost_callback(CANVAS, p, EM_TRUE, on_context_lost);
     emscripten_set_webglcontextrestored_callback(CANVAS, p, EM_TRUE, on_context_restored);
