@@ -106,12 +106,17 @@ async function browserReload(page) {
   else await page.request("POST", "/refresh", {});
 }
 
-// The tab brought to the front, as a player clicking it does (a tab in the
-// background gets no animation frames, so it could not start).
+// The tab brought to the front with the focus, as a player clicking it
+// does: a tab in the background gets no animation frames, and a page
+// without the focus pauses (WebKit's driver gives the focus to whichever
+// window it last switched to).
 async function front(page) {
   if (page.engine === "chromium") await page.browser.send("Target.activateTarget", { targetId: page.targetId });
   else if (page.engine === "firefox") await page.send("browsingContext.activate", { context: page.context });
-  else await page.request("GET", "/window");
+  else {
+    page.browser.current = undefined;
+    await page.request("GET", "/window");
+  }
 }
 
 // The other-tab box's text, or null while none shows.
@@ -244,6 +249,7 @@ async function twoPlaces(browser, server, { window }) {
   const bDoc = await b.evaluate("testDocument");
   check(!(await puts(b)).some((p) => p.doc === bDoc), "the second tab wrote a world while the first plays");
 
+  await front(b);
   await b.evaluate("document.getElementById('elsewhere-play').click(), 1");
   await waitForGame(b, "the second tab to take the world");
   check(await b.evaluate("!!Module.worldLoaded"), "the second tab loaded no world");
