@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test soak build deps configure bench bench-programs sanitize fuzz clean assets install package playthrough dev web web-dist
+.PHONY: run test soak build deps configure bench bench-programs sanitize fuzz clean assets install package playthrough dev web web-dist windows windows-dist
 
 # Playing needs the game alone: no tests, tools or benchmarks are built.
 run: configure
@@ -15,8 +15,9 @@ run: configure
 # them first. A test that fails runs once more and fails the run only when it
 # fails again: the browser cases read pictures and sound of software-rendered
 # pages that a loaded machine can starve, and the log keeps every first failure.
-test: build web web-dist
+test: build web web-dist windows windows-dist
 	scripts/with_display.sh ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --repeat until-pass:2 -LE soak
+	scripts/windows_tests.sh $(WINDOWS_BUILD) $(JOBS)
 
 # The minute-long memory runs of the real program (CI runs them too).
 soak: build
@@ -36,6 +37,7 @@ install: DEPS = play
 package: DEPS = package
 dev: DEPS = dev
 web web-dist: DEPS = web
+windows windows-dist: DEPS = windows
 deps:
 	scripts/install_deps.sh $(DEPS)
 
@@ -66,6 +68,20 @@ web: deps
 # copies of its large files and HOSTING.md: $(BUILD)/quillet-web-<version>.zip.
 web-dist: web
 	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) --target web_dist
+
+# The Windows build: mingw-w64 cross-compiles quillet.exe and the tests into
+# build-windows/ (SDL2, GLEW and GoogleTest built once from Debian's sources
+# into build-windows/deps/); wine runs the tests. windows-dist writes the
+# player's zip, build-windows/quillet-windows-<version>.zip.
+WINDOWS_BUILD ?= build-windows
+windows: deps
+	scripts/windows_deps.sh $(WINDOWS_BUILD)/deps
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DQUILLET_WINDOWS_DEPS=$(abspath $(WINDOWS_BUILD))/deps -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+windows-dist: windows
+	cmake --build $(WINDOWS_BUILD) --target windows_dist
 
 # Rebuilds the asset generator and rewrites the game's images and sounds in data/.
 assets: configure

@@ -49,7 +49,15 @@ uint32_t game_layout_version() {
     return LAYOUT_VERSION;
 }
 
-extern "C" __attribute__((visibility("default"))) GameLibraryExports quillet_game_exports_v2() {
+// Found by name in the shared library by the development program, which is
+// Linux-only; a Windows build has no such library (and no visibility).
+#if defined(_WIN32)
+#define EXPORTED_FOR_DEV
+#else
+#define EXPORTED_FOR_DEV __attribute__((visibility("default")))
+#endif
+
+extern "C" EXPORTED_FOR_DEV GameLibraryExports quillet_game_exports_v2() {
     return GameLibraryExports{sizeof(GameState),    LAYOUT_VERSION,  game_update_and_render,
                               GAME_LAYOUT_REVISION, game_save_world, game_load_world};
 }

@@ -4,7 +4,6 @@
 #include <GL/gl.h>
 #include <SDL.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,9 +12,11 @@
 #include "platform/asset_services.h"
 #include "platform/clock.h"
 #include "platform/fullscreen_toggle.h"
+#include "platform/sdl/diagnostics_log.h"
 #include "platform/sdl/frame_pacing.h"
 #include "platform/sdl/gamepads.h"
 #include "platform/sdl/keyboard.h"
+#include "platform/sdl/quit_requests.h"
 #include "platform/sdl/sdl_audio_device.h"
 #include "platform/sdl/window_fullscreen.h"
 #include "platform/sdl/window_icon.h"
@@ -46,21 +47,12 @@ const AssetFileList* files_to_read_ahead = nullptr;
 // record's memset would break.
 WorldKeeper keeper;
 
-// SIGTERM and SIGINT end the loop like the window's close button, so the
-// world is saved on the way out; the handler itself only raises the flag.
-volatile sig_atomic_t quit_signalled = 0;
+bool keeping_world = false;
 
-void on_quit_signal(int) {
-    quit_signalled = 1;
-}
-
-void end_loop_on_quit_signals() {
-    struct sigaction action;
-    memset(&action, 0, sizeof action);
-    action.sa_handler = on_quit_signal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
+// A session that ends ends the process too: the last save cannot wait for
+// the loop (quit_requests.h).
+void save_world_now() {
+    if (keeping_world) stop_keeping_world(&keeper);
 }
 
 // SDL's drivers that show nothing. SDL falls back to one of them when no
@@ -126,6 +118,8 @@ bool open_window(StartUpFailure* failure) {
     // one of a pbuffer, which EGL makes a no-op: it accepts the interval and
     // never waits.
     p->swap_presents = !shows_nothing(SDL_GetCurrentVideoDriver());
+    // A swap interval that is accepted may still not wait (wine, a driver
+    // that forces vertical sync off): the pacer also watches the swaps.
     p->pacer.active = SDL_GL_SetSwapInterval(1) != 0 || !p->swap_presents;
     return true;
 }
@@ -136,7 +130,8 @@ void open_devices(PlatformCore* core) {
     start_gamepads(&platform.gamepads, &core->sources, &core->input, SDL_InitSubSystem);
 }
 
-const StartUpSteps SDL_START_UP = {open_window, fit_window, open_devices, nullptr, nullptr, nullptr};
+const StartUpSteps SDL_START_UP = {open_window,           fit_window, open_devices,
+                                   show_start_up_failure, nullptr,    nullptr};
 
 bool set_window_fullscreen(bool fullscreen) {
     return set_desktop_fullscreen(platform.window, &platform.windowed, fullscreen);
@@ -173,9 +168,11 @@ int run_platform(GameFrameFunction* game_frame, const WorldSaving* saving,
     Platform* p = &platform;
     files_to_read_ahead = start_up_files;
     memset(p, 0, sizeof *p);
+    start_diagnostics_log();
     if (!start_up(&p->core, &SDL_START_UP)) return 1;
     PlatformCore* core = &p->core;
-    end_loop_on_quit_signals();
+    watch_quit_requests(save_world_now);
+    keeping_world = saving != nullptr;
     if (saving) {
         start_keeping_world(&keeper, *saving, core->game_memory, GAME_MEMORY_SIZE, &core->services,
                             get_seconds());
@@ -185,7 +182,7 @@ int run_platform(GameFrameFunction* game_frame, const WorldSaving* saving,
 
     for (;;) {
         while (SDL_PollEvent(&p->event)) handle_event(p, &p->event);
-        if (p->window_closed || quit_signalled) break;
+        if (p->window_closed || quit_requested()) break;
         act_on_fullscreen_key(&core->input.key_f11, &core->fullscreen, set_window_fullscreen);
 
         double now = get_seconds();
@@ -204,9 +201,11 @@ int run_platform(GameFrameFunction* game_frame, const WorldSaving* saving,
         if (!p->swap_presents) glFinish();
         pace_before_swap(&p->pacer, p->window);
         SDL_GL_SwapWindow(p->window);
+        watch_swap(&p->pacer, p->window);
     }
 
     if (saving) stop_keeping_world(&keeper);
+    quit_handled();
     SDL_GL_DeleteContext(p->context);
     return 0;
 }
