@@ -19,7 +19,7 @@ scratch=$(mktemp -d)
 server=""
 cleanup() {
   [ -n "$server" ] && kill "$server" 2>/dev/null || true
-  rm -rf "$scratch"
+  [ -n "${QUILLET_KEEP_SCRATCH:-}" ] || rm -rf "$scratch"
 }
 trap cleanup EXIT
 failures=0
@@ -64,7 +64,13 @@ wait_exit() {
   for _ in $(seq 150); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
   wait "$game"
 }
-key() { xdotool keydown "$1"; sleep "${2:-0.15}"; xdotool keyup "$1"; }
+# No window manager gives the focus: the keys' window takes it first.
+key() {
+  xdotool windowfocus "$window" 2>/dev/null || true
+  xdotool keydown "$1"
+  sleep "${2:-0.15}"
+  xdotool keyup "$1"
+}
 
 check "the game's window appears" "start_game '$build/quillet.exe' '$root'"
 sleep 4
@@ -73,7 +79,7 @@ if [ -x "$linux/quillet" ]; then
   (cd "$root" && XDG_DATA_HOME="$scratch/linux_data" SDL_AUDIODRIVER=dummy exec "$linux/quillet" >/dev/null 2>&1) &
   linux_game=$!
   for _ in $(seq 100); do
-    lw=$(xdotool search --pid "$linux_game" --name '^Quillet$' 2>/dev/null | head -1 || true)
+    lw=$(xdotool search --name '^Quillet$' 2>/dev/null | grep -vx "$window" | head -1 || true)
     [ -n "$lw" ] && break
     sleep 0.1
   done
@@ -87,6 +93,7 @@ fi
 key z
 sleep 1
 shot win_play
+xdotool windowfocus "$window" 2>/dev/null || true
 xdotool keydown Right
 sleep 1
 xdotool keyup Right
