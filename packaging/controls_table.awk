@@ -1,15 +1,19 @@
-# The controls table of README.md (the rows under "## Controls": key,
-# gamepad, touch, what it does) written out for the texts that repeat it, so
-# that the README's table is their one source:
+# The controls of packaging/controls.tsv (a header row, then one row per
+# action: key, gamepad, touch, what it does, separated by tabs; lines that
+# start with # are comments) written out for every text that shows them, so
+# that the data file is their one source:
 #
-#   awk -v format=FORMAT -f packaging/controls_table.awk README.md
+#   awk -v format=FORMAT -f packaging/controls_table.awk packaging/controls.tsv
 #
 # FORMAT is man (the manual page's KEYS entries, roff), appstream (an XML
 # <ul> for the AppStream description), deb (the package description's lines,
-# wrapped at 72 columns) or html (a <table class="controls"> for the web
-# page, with a <thead> of the README's column names). An empty cell is left
-# out of the text formats and stays an empty cell in the table. Exits 1 when
-# no row is found, so a rewritten README cannot silently empty the texts.
+# wrapped at 72 columns), html (a <table class="controls"> for the web page,
+# with a <thead> of the column names) or markdown (the README's table, which
+# the test controls_table_in_readme compares with the README). An empty cell
+# is left out of the text formats and stays an empty cell in the tables.
+# Exits 1 when no row is found, so a damaged data file cannot silently empty
+# the texts.
+BEGIN { FS = "\t" }
 function trim(s) {
   gsub(/^[ \t]+|[ \t]+$/, "", s)
   return s
@@ -44,16 +48,27 @@ function wrap(text, first, rest, width,    out, line, n, i, words) {
   }
   return out line "\n"
 }
-/^## / { in_section = ($0 == "## Controls"); next }
-!in_section || !/^\|/ { next }
+/^#/ || /^[ \t]*$/ { next }
 {
-  n = split($0, cell, "|")
-  for (i = 2; i < n; ++i) cell[i] = trim(cell[i])
-  if (cell[2] ~ /^-+$/) next
+  # cell[2] to cell[5] as the README's table once split them at its bars.
+  n = NF + 2
+  for (i = 1; i <= NF; ++i) cell[i + 1] = trim($i)
+  if (seen_header && n != columns) {
+    printf "controls_table.awk: %s:%d has %d cells, the header %d\n", FILENAME, FNR, NF, columns - 2 > "/dev/stderr"
+    failed = 1
+    exit 1
+  }
   if (!seen_header) {
     seen_header = 1
     for (i = 2; i < n; ++i) header[i] = cell[i]
     columns = n
+    if (format == "markdown") {
+      printf "|"
+      for (i = 2; i < n; ++i) printf " %s |", header[i]
+      printf "\n|"
+      for (i = 2; i < n; ++i) printf "---|"
+      printf "\n"
+    }
     next
   }
   key = cell[2]; pad = cell[3]; touch = cell[4]; action = cell[5]
@@ -66,13 +81,18 @@ function wrap(text, first, rest, width,    out, line, n, i, words) {
     items = items "      <li>" markup(line_of(key, pad, touch, action)) "</li>\n"
   } else if (format == "deb") {
     printf "%s", wrap(line_of(key, pad, touch, action), "  - ", "    ", 72)
+  } else if (format == "markdown") {
+    printf "|"
+    for (i = 2; i < n; ++i) printf "%s", (cell[i] == "" ? " |" : " " cell[i] " |")
+    printf "\n"
   } else if (format == "html") {
     body = body "<tr><td>" markup(key) "</td><td>" markup(pad) "</td><td>" markup(touch) "</td><td>" markup(action) "</td></tr>\n"
   }
 }
 END {
+  if (failed) exit 1
   if (rows == 0) {
-    print "controls_table.awk: no rows under \"## Controls\" in " FILENAME > "/dev/stderr"
+    print "controls_table.awk: no controls in " FILENAME > "/dev/stderr"
     exit 1
   }
   if (format == "appstream") printf "    <ul>\n%s    </ul>\n", items

@@ -25,7 +25,7 @@ set(QUILLET_RELEASE_DATE 2026-12-16)
 execute_process(COMMAND date -u -R -d "${QUILLET_RELEASE_DATE} 12:00:00 UTC"
                 OUTPUT_VARIABLE QUILLET_RELEASE_DATE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 
-# The controls, from the README's table (controls_text.cmake).
+# The controls, from packaging/controls.tsv (controls_text.cmake).
 include(${CMAKE_SOURCE_DIR}/packaging/controls_text.cmake)
 quillet_controls_text(man QUILLET_MAN_KEYS)
 quillet_controls_text(appstream QUILLET_APPSTREAM_CONTROLS)

@@ -23,7 +23,7 @@
 // the press have run a step and a half. The game's rules see an ordinary
 // press, held until it was used.
 //
-// Pads (gamepad columns of the README's controls table):
+// Pads (gamepad columns of the controls table, packaging/controls.tsv):
 //   D-pad and left stick  -> Left, Right, Up, Down
 //   A / south             -> z        X / west, B / east -> x
 //   Y / north             -> s        Back + Start on one pad -> Escape

@@ -1,6 +1,6 @@
 # Writes the page: index.html with its "<!-- controls -->" line replaced by
 # the how-to-play fragment, whose "<!-- controls table -->" line is in turn
-# replaced by the README's controls table.
+# replaced by the controls table (packaging/controls.tsv).
 #   cmake -DPAGE=... -DCONTROLS=... -DTABLE=... -DOUTPUT=... -P assemble_page.cmake
 file(READ ${PAGE} page)
 file(READ ${CONTROLS} controls)

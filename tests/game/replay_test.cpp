@@ -5,7 +5,7 @@
 //
 // After a deliberate change of a game rule the expected hashes change too:
 // `make playthrough` renews them (and the recording, when its route no longer
-// holds); see "Changing a game rule" in the README.
+// holds); see "Changing a game rule" in docs/developing.md.
 #include <gtest/gtest.h>
 
 #include <cinttypes>
