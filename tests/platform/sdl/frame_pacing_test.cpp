@@ -45,7 +45,8 @@ TEST(FramePacing, SwapsThatComeBackTooSoonTurnThePacerOn) {
         double now = 50.0;
         for (int swap = 0; swap < SWAP_SAMPLE; ++swap, now += c.swap_seconds) note_swap(&pacer, now, PERIOD);
         EXPECT_FALSE(pacer.active) << "decided before a whole sample";
-        for (int swap = 0; swap < 3 * SWAP_SAMPLE; ++swap, now += c.swap_seconds) note_swap(&pacer, now, PERIOD);
+        for (int swap = 0; swap < 3 * SWAP_SAMPLE; ++swap, now += c.swap_seconds)
+            note_swap(&pacer, now, PERIOD);
         EXPECT_EQ(pacer.active, c.paces) << c.swap_seconds;
     }
 }
