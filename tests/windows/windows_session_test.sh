@@ -44,9 +44,32 @@ mkdir -p "$app_data_unix"
 app_data="Z:${app_data_unix//\//\\}"
 run_wine reg add 'HKCU\Volatile Environment' /v APPDATA /d "$app_data" /f >/dev/null
 quillet_dir="$app_data_unix/Quillet"
-# No sound card: ALSA's null device, found through the session's own HOME.
+# No sound card: wine's WASAPI plays into ALSA's null device through the
+# file plugin, which records the stream (found through the session's HOME).
 export HOME=$scratch
-printf 'pcm.!default { type null }\n' >"$scratch/.asoundrc"
+printf 'pcm.!default { type file slave.pcm "null" file "%s" format "raw" }\n' "$scratch/sound.raw" >"$scratch/.asoundrc"
+
+# WASAPI mixes in float32: the jump's int16 clip, converted by SDL (x/32768),
+# must be in the stream whole, in both channels, sample for sample; int16
+# written into a float buffer would be garbage.
+heard_jump() {
+  python3 - "$scratch/sound.raw" "$root/data/jump.wav" <<'PY'
+import array, sys
+stream = array.array("f")
+raw = open(sys.argv[1], "rb").read()
+stream.frombytes(raw[: len(raw) // 8 * 8])
+clip = array.array("h", open(sys.argv[2], "rb").read()[44:])
+lead = next(i for i, v in enumerate(clip) if v)
+want = [v / 32768.0 for v in clip]
+for frame in range(len(stream) // 2 - len(clip)):
+    if stream[2 * frame] != want[lead] or frame < lead:
+        continue
+    start = frame - lead
+    if all(stream[2 * (start + i)] == w and stream[2 * (start + i) + 1] == w for i, w in enumerate(want)):
+        sys.exit(0)
+sys.exit(1)
+PY
+}
 
 game=""
 start_game() { # EXE DIR
@@ -108,6 +131,7 @@ wait_exit || status=$?
 check "Escape ends the game with status 0" "[ $status = 0 ]"
 check "the world is saved in %APPDATA%\\Quillet" "[ -s '$quillet_dir/world.qsav' ]"
 check "the log is in %APPDATA%\\Quillet" "[ -f '$quillet_dir/quillet.log' ]"
+check "the jump is in the recorded sound, sample for sample" heard_jump
 check "nothing was refused" "! grep -q 'not loaded\|not written' '$scratch/err.txt'"
 cp "$quillet_dir/world.qsav" "$scratch/first.qsav"
 
