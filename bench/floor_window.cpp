@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include "platform/sdl/frame_pacing.h"
+#include "platform/sdl/gl_attributes.h"
 
 int main(int argc, char** argv) {
     (void)argc;
@@ -23,11 +24,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "floor: SDL_Init: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 5);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 5);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    set_game_gl_attributes();
     SDL_Window* window = SDL_CreateWindow("Quillet", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280,
                                           720, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!window) {

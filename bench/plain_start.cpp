@@ -20,6 +20,7 @@
 #include "audio/mixer.h"
 #include "platform/clock.h"
 #include "platform/game_platform.h"
+#include "platform/sdl/gl_attributes.h"
 #include "platform/sdl/sdl_audio_device.h"
 #include "platform/start_up.h"
 #include "renderer/renderer.h"
@@ -34,11 +35,7 @@ bool open_window(StartUpFailure* failure) {
         *failure = {"SDL_Init", SDL_GetError()};
         return false;
     }
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 5);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 5);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    set_game_gl_attributes();
     window = SDL_CreateWindow("Quillet", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
                               SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     if (!window) {

@@ -54,6 +54,7 @@
 #include "bench/played_frames.h"
 #include "game/draw/asset_setup.h"
 #include "platform/sdl/frame_pacing.h"
+#include "platform/sdl/gl_attributes.h"
 #include "renderer/renderer.h"
 
 // The marks that callgrind counts between; valgrind's header comes with the
@@ -289,11 +290,7 @@ void keep_scene(Scene* scene, const std::vector<DrawCommand>& frame) {
 // visible: the peer's window is shown, for the paced loop.
 bool set_up(bool visible) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 5);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 5);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    set_game_gl_attributes();
     bench.game_window = SDL_CreateWindow(
         "Quillet bench", 0, 0, WIDTH, HEIGHT,
         SDL_WINDOW_OPENGL |

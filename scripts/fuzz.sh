@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the loader fuzzers and the saved-world ones with clang++ and libFuzzer
-# in build-fuzz and runs each for a bounded time (seconds, first argument,
+# in build-fuzz (the fuzz preset) and runs each for a bounded time (seconds, first argument,
 # default 60). The seeds in fuzz/corpus/ are read only; what the fuzzers learn
 # stays in build-fuzz. A crash leaves its input in build-fuzz/ (crash-*, oom-*,
 # timeout-*) and fails the run. Inputs that once found a fault live in
@@ -21,8 +21,8 @@ seconds=${1:-60}
 jobs=${JOBS:-$(nproc)}
 
 [ -f fuzz/corpus/wav/mono_8_samples.wav ] || python3 fuzz/make_corpus.py
-cmake -S fuzz -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build build-fuzz -j "$jobs"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs"
 
 status=0
 # target:input kind; the kind names the seeds and regressions folders.

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The test suite under the sanitizers: every test built with AddressSanitizer
-# and UndefinedBehaviorSanitizer (halting on the first report), then the audio
-# tests and the asset-reload tests with ThreadSanitizer, where the mixer's
-# audio thread meets the game's thread.
+# and UndefinedBehaviorSanitizer (halting on the first report, the asan
+# preset), then the tests labelled tsan with ThreadSanitizer (the tsan
+# preset): the audio tests, the asset-reload tests and the start-up files
+# read ahead, where a second thread meets the game's.
 #
 # The suppression files next to this script name system libraries (Mesa,
 # LLVM, X11, SDL, the audio back ends) and, of our own code, only the
@@ -24,8 +25,8 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp:halt_on_error=1:second_deadlock_stack=1"
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer: whole suite (build-asan)"
-cmake -S . -B build-asan -DQUILLET_SANITIZE=ON >/dev/null
-cmake --build build-asan -j "$jobs"
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$jobs"
 # LeakSanitizer records each allocation's stack by frame pointers, which is
 # fast, but the GL driver and X libraries are built without them, and the
 # driver is unloaded when a test closes its display: a leak of theirs then
@@ -34,32 +35,14 @@ cmake --build build-asan -j "$jobs"
 # that fails is run once more with full unwinding (five times slower, too slow
 # for the whole suite), which names those frames; a fault of ours fails both
 # runs, the second with the fuller stack.
-if ! scripts/with_display.sh ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE soak; then
+if ! scripts/with_display.sh ctest --preset asan -j "$jobs"; then
   echo "== The failed tests again, their allocations unwound in full"
   ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=0" \
-    scripts/with_display.sh ctest --test-dir build-asan --output-on-failure -j "$jobs" --rerun-failed
+    scripts/with_display.sh ctest --preset asan -j "$jobs" --rerun-failed
 fi
 
-echo "== ThreadSanitizer: audio, reload and read-ahead tests (build-tsan)"
-cmake -S . -B build-tsan -DQUILLET_TSAN=ON >/dev/null
-targets=()
-known=$(cmake --build build-tsan --target help)
-for t in audio_tests platform_tests game_draw_tests sdl_platform_tests; do
-  if grep -q "^\.\.\. $t\$" <<<"$known"; then targets+=("$t"); fi
-done
-cmake --build build-tsan -j "$jobs" --target "${targets[@]}"
-# All of the audio tests; of the others, only those that reload assets, and
-# the start-up files read on a worker.
-status=0
-for t in "${targets[@]}"; do
-  exe=build-tsan/tests/$t
-  filter='*'
-  [ "$t" = audio_tests ] || filter='*Reload*:*reload*'
-  [ "$t" = sdl_platform_tests ] && filter='AssetReadAhead*'
-  if [ "$t" != audio_tests ] && ! "$exe" --gtest_list_tests --gtest_filter="$filter" | grep -q '^  '; then
-    continue
-  fi
-  echo "-- $t ($filter)"
-  scripts/with_display.sh "$exe" --gtest_filter="$filter" || status=1
-done
-exit $status
+echo "== ThreadSanitizer: the tests labelled tsan (build-tsan)"
+cmake --preset tsan >/dev/null
+# Only the programs that hold those tests (the build preset's targets).
+cmake --build --preset tsan -j "$jobs"
+scripts/with_display.sh ctest --preset tsan -j "$jobs"

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The Windows build's tests under wine: the console tests through CTest
 # (CMAKE_CROSSCOMPILING_EMULATOR), then the real program's runs on a display.
-# Usage: windows_tests.sh BUILD_DIR [JOBS]
+# Usage: windows_tests.sh [JOBS]   (after make windows windows-dist)
 set -euo pipefail
-build=$1 jobs=${2:-8}
+jobs=${1:-8}
 root=$(cd "$(dirname "$0")/.." && pwd)
-ctest --test-dir "$build" --output-on-failure -j "$jobs" --repeat until-pass:2
+build=$root/build-windows
+cd "$root"
+ctest --preset windows -j "$jobs"
 # The player's zip is the same bytes from a second build in another folder.
 repro=$build/reproduced
 cmake -S "$root" -B "$repro" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
@@ -18,5 +20,5 @@ done
 # The console tests' wineserver must be gone before a window test starts.
 WINEPREFIX=$(realpath "$build")/wine /usr/lib/wine/wineserver -w
 if [ -x "$root/tests/windows/windows_session_test.sh" ]; then
-  "$root/scripts/with_display.sh" "$root/tests/windows/windows_session_test.sh" "$build"
+  "$root/tests/windows/windows_session_test.sh" "$build" "$root/build"
 fi

@@ -15,6 +15,7 @@
 #include "platform/sdl/diagnostics_log.h"
 #include "platform/sdl/frame_pacing.h"
 #include "platform/sdl/gamepads.h"
+#include "platform/sdl/gl_attributes.h"
 #include "platform/sdl/keyboard.h"
 #include "platform/sdl/quit_requests.h"
 #include "platform/sdl/sdl_audio_device.h"
@@ -95,11 +96,7 @@ bool open_window(StartUpFailure* failure) {
         serve_read_ahead_assets(AssetsReadAhead{take_read_ahead_image, take_read_ahead_sound});
     }
 
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 5);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 5);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    set_game_gl_attributes();
 
     p->window = SDL_CreateWindow("Quillet", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
                                  SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);

@@ -5,6 +5,7 @@
 set -euo pipefail
 native_replay=$1 wasm_replay=$2 recording=$3
 [ -f "$wasm_replay" ] || { echo "no WebAssembly replay at $wasm_replay: run make web" >&2; exit 1; }
+[ -x "$native_replay" ] || { echo "no native replay at $native_replay: build the desktop first (make build)" >&2; exit 1; }
 native=$("$native_replay" "$recording")
 wasm=$(node "$wasm_replay" "$recording")
 if [ "$native" != "$wasm" ]; then

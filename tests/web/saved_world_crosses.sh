@@ -7,6 +7,7 @@
 set -euo pipefail
 native_replay=$1 wasm_replay=$2 recording=$3 expected=$4
 [ -f "$wasm_replay" ] || { echo "no WebAssembly replay at $wasm_replay: run make web" >&2; exit 1; }
+[ -x "$native_replay" ] || { echo "no native replay at $native_replay: build the desktop first (make build)" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 want=$(awk '{print $1, $2}' "$expected")

@@ -3,18 +3,15 @@
 
 #include <GL/gl.h>
 
+#include "platform/sdl/gl_attributes.h"
+
 bool open_gl_context(GlContext* gl, int32_t width, int32_t height, std::string* error) {
     *gl = GlContext{};
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         *error = std::string("SDL_InitSubSystem: ") + SDL_GetError();
         return false;
     }
-    // The attributes the platform sets, in its order; nothing else.
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 5);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 5);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    set_game_gl_attributes();
 
     gl->window = SDL_CreateWindow("Quillet test", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                   height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
