@@ -33,8 +33,10 @@ sdl=$(find . -maxdepth 1 -type d -name 'libsdl2-*' | head -1)
 glew=$(find . -maxdepth 1 -type d -name 'glew-*' | head -1)
 [ -n "$sdl" ] && [ -n "$glew" ] || { echo "windows_deps.sh: apt-get source gave no SDL2 or GLEW" >&2; exit 1; }
 
-# No timestamp in the PE header, so the DLL is the same bytes every build.
+# No timestamp in the PE header and no build folder in the asserts' file
+# names, so the DLL is the same bytes wherever and whenever it is built.
 flags=(-DCMAKE_TOOLCHAIN_FILE="$toolchain" -DQUILLET_WINDOWS_DEPS="$deps" -DCMAKE_BUILD_TYPE=Release
+  -DCMAKE_C_FLAGS="-ffile-prefix-map=$work/=" -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$work/="
   -DCMAKE_INSTALL_PREFIX="$deps" -DCMAKE_SHARED_LINKER_FLAGS=-Wl,--no-insert-timestamp
   -DCMAKE_EXE_LINKER_FLAGS=-Wl,--no-insert-timestamp)
 

@@ -60,7 +60,10 @@ class WindowsFiles : public ::testing::Test {
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::string base = QUILLET_BINARY_DIR "/test_app_data";
         CreateDirectoryW(widen(base).c_str(), nullptr);
-        base += "/" + std::to_string(GetCurrentProcessId());
+        // wine gives process ids again from one run to the next.
+        LARGE_INTEGER now;
+        QueryPerformanceCounter(&now);
+        base += "/" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(now.QuadPart);
         CreateDirectoryW(widen(base).c_str(), nullptr);
         ASSERT_EQ(_wputenv_s(L"APPDATA", widen(base).c_str()), 0);
         root = base + "\\Zoë Łukasz 日本 " + name;
