@@ -7,8 +7,18 @@ set -euo pipefail
 exe=$1 deps=$2 src=$3 stage=$4 out=$5
 rm -rf "$stage" "$out"
 mkdir -p "$stage/Quillet"
+# strip writes the time into the PE header again: the header's time stamp
+# and checksum go back to zero, as the linker left them.
+zero_pe_stamp() {
+  local at
+  at=$(od -An -tu4 -j60 -N4 "$1" | tr -d ' ')
+  printf '\0\0\0\0' | dd of="$1" bs=1 seek=$((at + 8)) conv=notrunc status=none
+  printf '\0\0\0\0' | dd of="$1" bs=1 seek=$((at + 88)) conv=notrunc status=none
+}
 x86_64-w64-mingw32-strip -o "$stage/Quillet/quillet.exe" "$exe"
 cp "$deps/bin/SDL2.dll" "$stage/Quillet/"
+zero_pe_stamp "$stage/Quillet/quillet.exe"
+zero_pe_stamp "$stage/Quillet/SDL2.dll"
 cp "$deps/share/SDL2-LICENSE.txt" "$stage/Quillet/SDL2-LICENSE.txt"
 cp -r "$src/data" "$stage/Quillet/data"
 # Notepad reads either line ending; CR LF is what every Windows tool expects.

@@ -9,11 +9,14 @@ prefix=$1 dlls=$2
 shift 2
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
 export WINEPATH="Z:${dlls//\//\\}"
-if [ ! -f "$prefix/system.reg" ]; then
+# Ready only once made whole: wineboot writes system.reg long before it ends.
+ready=$prefix/.made
+if [ ! -f "$ready" ]; then
   mkdir -p "$(dirname "$prefix")"
   (
     flock 9
-    if [ ! -f "$prefix/system.reg" ]; then
+    if [ ! -f "$ready" ]; then
+      rm -rf "$prefix"
       /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1
       /usr/lib/wine/wineserver -w
       # wineboot links the profile's Desktop, Documents, ... to the user's
@@ -21,6 +24,7 @@ if [ ! -f "$prefix/system.reg" ]; then
       find "$prefix/drive_c/users" -maxdepth 2 -type l | while read -r link; do
         rm "$link" && mkdir "$link"
       done
+      touch "$ready"
     fi
   ) 9>"$prefix.lock"
 fi

@@ -158,6 +158,26 @@ if [ -x "$linux/quillet" ]; then
   check "Windows loads the world Linux wrote" "! grep -q 'not loaded' '$scratch/err.txt' && ! ls '$quillet_dir' | grep -q bad"
 fi
 
+# Every other way out saves too: Alt+F4 (the close button's WM_CLOSE), Ctrl+C
+# (wine turns SIGINT into the console's Ctrl+C event) and the session ending
+# (wineboot --end-session sends WM_QUERYENDSESSION and WM_ENDSESSION).
+quits_and_saves() { # HOW
+  rm -f "$quillet_dir/world.qsav"
+  start_game "$build/quillet.exe" "$root" || return 1
+  sleep 3
+  case $1 in
+    alt+F4) xdotool windowfocus "$window" 2>/dev/null || true; xdotool key alt+F4 ;;
+    ctrl+c) kill -INT "$game" ;;
+    session) run_wine wineboot --end-session >/dev/null 2>&1 & ;;
+  esac
+  wait_exit || true
+  [ -s "$quillet_dir/world.qsav" ]
+}
+check "Alt+F4 saves the world" "quits_and_saves alt+F4"
+check "Ctrl+C saves the world" "quits_and_saves ctrl+c"
+check "the session's end saves the world" "quits_and_saves session"
+wait
+
 # The player's zip, unpacked anywhere, plays: its own folder as the working
 # directory, SDL2.dll beside the exe.
 zip=$(ls "$build"/quillet-windows-*.zip 2>/dev/null | head -1 || true)
