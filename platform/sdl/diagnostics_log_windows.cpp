@@ -20,7 +20,7 @@ struct Tee {
     int pipe_out;
     int original;  // -1 when the program has no standard error
     HANDLE log;
-    std::thread copier;
+    HANDLE copied;  // set when the pipe has been read to its end
 };
 Tee* tee = nullptr;
 
@@ -34,13 +34,16 @@ void copy_lines(Tee* t) {
         if (t->original >= 0) _write(t->original, chunk, static_cast<unsigned>(n));
     }
     CloseHandle(t->log);
+    SetEvent(t->copied);
 }
 
-// At exit every line written has to reach the log first.
+// At exit every line written has to reach the log first; a second holder of
+// the pipe (wine's console thread after Ctrl+C keeps one) must not keep the
+// process from ending, hence the bound.
 void finish_log() {
     fflush(stderr);
     _close(2);
-    if (tee->copier.joinable()) tee->copier.join();
+    WaitForSingleObject(tee->copied, 1000);
 }
 
 std::wstring widen(const char* text) {
@@ -79,8 +82,8 @@ void start_diagnostics_log() {
     }
     _close(fds[1]);
     setvbuf(stderr, nullptr, _IONBF, 0);
-    tee = new Tee{fds[0], original, log, std::thread()};
-    tee->copier = std::thread(copy_lines, tee);
+    tee = new Tee{fds[0], original, log, CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    std::thread(copy_lines, tee).detach();
     atexit(finish_log);
 }
 

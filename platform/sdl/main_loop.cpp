@@ -168,7 +168,7 @@ int run_platform(GameFrameFunction* game_frame, const WorldSaving* saving,
     start_diagnostics_log();
     if (!start_up(&p->core, &SDL_START_UP)) return 1;
     PlatformCore* core = &p->core;
-    watch_quit_requests(save_world_now);
+    watch_quit_requests(p->window, save_world_now);
     keeping_world = saving != nullptr;
     if (saving) {
         start_keeping_world(&keeper, *saving, core->game_memory, GAME_MEMORY_SIZE, &core->services,

@@ -15,7 +15,8 @@ void on_quit_signal(int) {
 
 }  // namespace
 
-void watch_quit_requests(void (*save_now)()) {
+void watch_quit_requests(SDL_Window* window, void (*save_now)()) {
+    (void)window;
     (void)save_now;
     struct sigaction action;
     memset(&action, 0, sizeof action);

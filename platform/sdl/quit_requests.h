@@ -4,13 +4,16 @@
 // POSIX form quit_requests.cpp: SIGTERM and SIGINT. Windows form
 // quit_requests_windows.cpp: Ctrl+C, Ctrl+Break and closing the console
 // (SetConsoleCtrlHandler), and logging off or shutting down
-// (WM_QUERYENDSESSION and WM_ENDSESSION through SDL's message hook). Windows
+// (WM_QUERYENDSESSION and WM_ENDSESSION, seen by the window's procedure ahead
+// of SDL's: they are sent, and SDL's message hook sees only posted ones). Windows
 // ends the process when WM_ENDSESSION has been answered, so save_now runs
 // there, on the loop's thread; a console close waits for quit_handled.
 #pragma once
 
-// Starts watching; save_now may be null.
-void watch_quit_requests(void (*save_now)());
+#include <SDL.h>
+
+// Starts watching, the game's window open; save_now may be null.
+void watch_quit_requests(SDL_Window* window, void (*save_now)());
 bool quit_requested();
 // The loop has ended and saved.
 void quit_handled();

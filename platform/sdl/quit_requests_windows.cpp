@@ -1,5 +1,6 @@
 // Quit requests, Windows form; see quit_requests.h.
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <windows.h>
 
 #include <atomic>
@@ -22,21 +23,32 @@ BOOL WINAPI on_console_event(DWORD type) {
     return TRUE;
 }
 
-void SDLCALL on_window_message(void*, void*, unsigned int message, Uint64 wparam, Sint64) {
+// The session's messages are sent, not posted, so they never pass SDL's
+// message hook: the window's procedure sees them first, then SDL's.
+WNDPROC sdl_procedure = nullptr;
+
+LRESULT CALLBACK on_window_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_QUERYENDSESSION) requested = true;
     if (message == WM_ENDSESSION && wparam) {
         requested = true;
         if (save_before_session_ends) save_before_session_ends();
+        save_before_session_ends = nullptr;
     }
+    return CallWindowProcW(sdl_procedure, window, message, wparam, lparam);
 }
 
 }  // namespace
 
-void watch_quit_requests(void (*save_now)()) {
+void watch_quit_requests(SDL_Window* window, void (*save_now)()) {
     save_before_session_ends = save_now;
     handled = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     SetConsoleCtrlHandler(on_console_event, TRUE);
-    SDL_SetWindowsMessageHook(on_window_message, nullptr);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_WINDOWS) {
+        sdl_procedure = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(info.info.win.window, GWLP_WNDPROC));
+        SetWindowLongPtrW(info.info.win.window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(on_window_message));
+    }
 }
 
 bool quit_requested() {

@@ -76,7 +76,7 @@ start_game() { # EXE DIR
   (cd "$2" && exec "$root/scripts/wine_run.sh" "$prefix" "$build/deps/bin" "$1" >"$scratch/out.txt" 2>"$scratch/err.txt") &
   game=$!
   for _ in $(seq 300); do
-    window=$(xdotool search --name '^Quillet$' 2>/dev/null | head -1 || true)
+    window=$(xdotool search --onlyvisible --name '^Quillet$' 2>/dev/null | head -1 || true)
     [ -n "$window" ] && return 0
     sleep 0.1
   done
@@ -85,6 +85,11 @@ start_game() { # EXE DIR
 shot() { import -window "$window" "$scratch/$1.png"; }
 wait_exit() {
   for _ in $(seq 150); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$game" 2>/dev/null; then
+    kill -KILL "$game"
+    wait "$game" 2>/dev/null || true
+    return 1
+  fi
   wait "$game"
 }
 # No window manager gives the focus: the keys' window takes it first.
@@ -102,7 +107,7 @@ if [ -x "$linux/quillet" ]; then
   (cd "$root" && XDG_DATA_HOME="$scratch/linux_data" SDL_AUDIODRIVER=dummy exec "$linux/quillet" >/dev/null 2>&1) &
   linux_game=$!
   for _ in $(seq 100); do
-    lw=$(xdotool search --name '^Quillet$' 2>/dev/null | grep -vx "$window" | head -1 || true)
+    lw=$(xdotool search --onlyvisible --name '^Quillet$' 2>/dev/null | grep -vx "$window" | head -1 || true)
     [ -n "$lw" ] && break
     sleep 0.1
   done
@@ -140,7 +145,7 @@ cp "$quillet_dir/world.qsav" "$scratch/first.qsav"
 check "the second start shows its window" "start_game '$build/quillet.exe' '$root'"
 sleep 3
 key Escape
-wait_exit || true
+check "Escape ends the second run too" wait_exit
 check "the second start loaded the world" "! grep -q 'not loaded' '$scratch/err.txt' && [ -s '$quillet_dir/world.qsav' ]"
 check "no save was set aside" "! ls '$quillet_dir' | grep -q bad"
 
@@ -165,18 +170,24 @@ quits_and_saves() { # HOW
   rm -f "$quillet_dir/world.qsav"
   start_game "$build/quillet.exe" "$root" || return 1
   sleep 3
+  # A world only once play has begun: the title of a fresh one has none.
+  key z
+  sleep 1
   case $1 in
     alt+F4) xdotool windowfocus "$window" 2>/dev/null || true; xdotool key alt+F4 ;;
     ctrl+c) kill -INT "$game" ;;
-    session) run_wine wineboot --end-session >/dev/null 2>&1 & ;;
+    session)
+      run_wine wineboot --end-session >/dev/null 2>&1 &
+      ender=$!
+      ;;
   esac
-  wait_exit || true
+  wait_exit || echo "  (the game did not end: window $window, $(xdotool search --onlyvisible --name '^Quillet$' | wc -l) visible)" >&2
   [ -s "$quillet_dir/world.qsav" ]
 }
 check "Alt+F4 saves the world" "quits_and_saves alt+F4"
 check "Ctrl+C saves the world" "quits_and_saves ctrl+c"
 check "the session's end saves the world" "quits_and_saves session"
-wait
+wait "$ender" || true
 
 # The player's zip, unpacked anywhere, plays: its own folder as the working
 # directory, SDL2.dll beside the exe.
