@@ -73,6 +73,10 @@ PY
 
 game=""
 start_game() { # EXE DIR
+  # Each run on a wine of its own: whatever the last one left has ended,
+  # and the session's APPDATA is set again in the new one.
+  /usr/lib/wine/wineserver -w
+  run_wine reg add 'HKCU\Volatile Environment' /v APPDATA /d "$app_data" /f >/dev/null
   (cd "$2" && exec "$root/scripts/wine_run.sh" "$prefix" "$build/deps/bin" "$1" >"$scratch/out.txt" 2>"$scratch/err.txt") &
   game=$!
   for _ in $(seq 300); do
@@ -159,7 +163,7 @@ if [ -x "$linux/quillet" ]; then
   check "Windows starts on the world Linux wrote" "start_game '$build/quillet.exe' '$root'"
   sleep 3
   key Escape
-  wait_exit || true
+  check "Escape ends that run" wait_exit
   check "Windows loads the world Linux wrote" "! grep -q 'not loaded' '$scratch/err.txt' && ! ls '$quillet_dir' | grep -q bad"
 fi
 
@@ -195,6 +199,8 @@ zip=$(ls "$build"/quillet-windows-*.zip 2>/dev/null | head -1 || true)
 if [ -n "$zip" ]; then
   mkdir -p "$scratch/unpacked"
   unzip -q "$zip" -d "$scratch/unpacked"
+  # The title shows the kept world behind it: a fresh one, as at the first start.
+  rm -f "$quillet_dir/world.qsav"
   check "the unpacked zip's game shows its window" "start_game '$scratch/unpacked/Quillet/quillet.exe' '$scratch/unpacked/Quillet'"
   sleep 4
   shot zip_title
