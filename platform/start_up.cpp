@@ -8,6 +8,7 @@
 #include "audio/mixer.h"
 #include "platform/asset_services.h"
 #include "platform/clock.h"
+#include "platform/frame_step.h"
 #include "renderer/renderer.h"
 
 namespace {
@@ -48,6 +49,6 @@ bool start_up(PlatformCore* core, const StartUpSteps* steps) {
     if (!core->game_memory)
         return start_up_failed(steps, {"game memory", "out of memory for 33554432 bytes"});
     core->services = PlatformServices{renderer_draw, play_sound, serve_image, serve_sound};
-    core->previous_time = get_seconds() - 0.016666666666666666;
+    core->previous_time = get_seconds() - FIRST_FRAME_DT_SECONDS;
     return true;
 }

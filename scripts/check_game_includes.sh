@@ -4,6 +4,11 @@
 # - the game library reaches no SDL or OpenGL header (it gets no SDL/GL
 #   include directories, but <SDL2/SDL.h> or <GL/gl.h> would still be found
 #   in /usr/include);
+# - game/ (every subfolder) reaches nothing of the repository outside itself
+#   but the contract (platform/game_platform.h), the face
+#   (platform/game_entry.h) and renderer/draw_command.h;
+# - platform/ (every subfolder) reaches nothing of game/: what crosses is in
+#   the face, platform/game_entry.h;
 # - renderer/ and audio/ reach nothing of platform/ but the contract header,
 #   and nothing of game/: the platform is their caller, not their floor;
 # - the files directly in platform/, which every build shares, reach no SDL
@@ -18,8 +23,17 @@ cxx=$1 root=$2 stamp=$3
 status=0
 # The headers a file reaches, one per line; missing ones (SDL's, found
 # through pkg-config at build time) are listed as named and not followed.
+declare -A reached_cache
 reached() {
-  "$cxx" -std=c++17 -x c++ -I"$root" -M -MG "$1" 2>/dev/null | tr -s ' \\' '\n\n' | sed '1d;/^$/d' || true
+  if [ -z "${reached_cache[$1]+set}" ]; then
+    reached_cache[$1]=$("$cxx" -std=c++17 -x c++ -I"$root" -M -MG "$1" 2>/dev/null | tr -s ' \\' '\n\n' | sed '1d;/^$/d' || true)
+  fi
+  [ -z "${reached_cache[$1]}" ] || printf '%s\n' "${reached_cache[$1]}"
+}
+# The repository's files among them, relative to the root, the file itself
+# left out.
+reached_in_tree() {
+  reached "$1" | sed -n "s|^$root/||p" | grep -vxF "${1#$root/}" || true
 }
 for src in "$root"/game/*.cpp "$root"/game/draw/*.cpp "$root"/game/world_data/*.cpp; do
   [ -e "$src" ] || continue
@@ -28,6 +42,21 @@ for src in "$root"/game/*.cpp "$root"/game/draw/*.cpp "$root"/game/world_data/*.
     status=1
   fi
 done
+while IFS= read -r -d '' src; do
+  bad=$(reached_in_tree "$src" | grep -Ev '^game/' |
+    grep -Evx 'platform/game_platform\.h|platform/game_entry\.h|renderer/draw_command\.h' || true)
+  if [ -n "$bad" ]; then
+    echo "error: ${src#$root/} reaches $(echo "$bad" | paste -sd ' '); game/ reaches nothing outside itself but the contract (platform/game_platform.h), the face (platform/game_entry.h) and renderer/draw_command.h" >&2
+    status=1
+  fi
+done < <(find "$root"/game \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z)
+while IFS= read -r -d '' src; do
+  bad=$(reached_in_tree "$src" | grep -E '^game/' || true)
+  if [ -n "$bad" ]; then
+    echo "error: ${src#$root/} reaches $(echo "$bad" | paste -sd ' '); platform/ reaches nothing of game/: what crosses is in the face, platform/game_entry.h" >&2
+    status=1
+  fi
+done < <(find "$root"/platform \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z)
 for src in "$root"/renderer/*.cpp "$root"/renderer/*.h "$root"/audio/*.cpp "$root"/audio/*.h; do
   [ -e "$src" ] || continue
   bad=$(reached "$src" | grep -E "^($root/)?(platform/|game/)" | grep -Ev "^($root/)?platform/game_platform\.h$" || true)

@@ -1,8 +1,10 @@
-// The game's entry for a code-swapping loader; see library_exports.h.
+// The game's record (platform/game_entry.h), for the programs that link the
+// game and for a code-swapping loader; see library_exports.h.
 #include "game/world_data/library_exports.h"
 
 #include <cstddef>
 
+#include "game/draw/asset_setup.h"
 #include "game/game_state.h"
 #include "game/world_data/record_fields.h"
 #include "game/world_data/saved_world.h"
@@ -45,8 +47,14 @@ constexpr uint32_t LAYOUT_VERSION = fingerprint();
 
 }  // namespace
 
-uint32_t game_layout_version() {
-    return LAYOUT_VERSION;
+GameEntry game_entry() {
+    GameEntry entry = {};
+    entry.frame = game_update_and_render;
+    entry.save_world = game_save_world;
+    entry.load_world = game_load_world;
+    entry.start_up_files =
+        GameStartUpFiles{ASSET_IMAGE_PATHS, ASSET_IMAGE_COUNT, ASSET_SOUND_PATHS, ASSET_SOUND_COUNT};
+    return entry;
 }
 
 // Found by name in the shared library by the development program, which is
@@ -57,7 +65,6 @@ uint32_t game_layout_version() {
 #define EXPORTED_FOR_DEV __attribute__((visibility("default")))
 #endif
 
-extern "C" EXPORTED_FOR_DEV GameLibraryExports quillet_game_exports_v2() {
-    return GameLibraryExports{sizeof(GameState),    LAYOUT_VERSION,  game_update_and_render,
-                              GAME_LAYOUT_REVISION, game_save_world, game_load_world};
+extern "C" EXPORTED_FOR_DEV GameLibraryExports quillet_game_exports_v3() {
+    return GameLibraryExports{sizeof(GameState), LAYOUT_VERSION, GAME_LAYOUT_REVISION, game_entry()};
 }

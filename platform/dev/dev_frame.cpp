@@ -28,13 +28,13 @@ bool dev_frame(DevSession* session, GameMemory* memory, uint64_t memory_size, do
         looped_playback_stop(&session->playback, "the recorded block is in the old layout");
         char reason[256];
         if (!carried.empty() &&
-            !session->library.exports.load_world(memory, memory_size, carried.data(), carried.size(),
-                                                 services, false, reason, sizeof reason)) {
+            !session->library.exports.entry.load_world(memory, memory_size, carried.data(), carried.size(),
+                                                       services, false, reason, sizeof reason)) {
             fprintf(session->playback.log,
                     "dev: the world does not fit the new layout (%s): the world restarts\n", reason);
             fflush(session->playback.log);
         }
     }
-    return looped_playback_frame(&session->playback, session->library.exports.update_and_render, memory,
+    return looped_playback_frame(&session->playback, session->library.exports.entry.frame, memory,
                                  memory_size, dt, input, services);
 }

@@ -45,5 +45,5 @@ int main(int argc, char* argv[]) {
         (slash == std::string::npos ? std::string(".") : library.substr(0, slash)) + "/dev_loop.qrec";
     if (!dev_session_open(&session, library.c_str(), recording.c_str(), stdout)) return 1;
     SDL_SetMainReady();
-    return run_platform(dev_frame_of_session);
+    return run_platform(GameEntry{dev_frame_of_session, nullptr, nullptr, {}}, true);
 }

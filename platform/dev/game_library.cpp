@@ -122,7 +122,7 @@ bool load_copy(const std::string& copy_path, void** handle, GameLibraryExports* 
     GameLibraryExports (*get_exports)();
     memcpy(&get_exports, &symbol, sizeof get_exports);
     GameLibraryExports e = get_exports();
-    if (!e.update_and_render) {
+    if (!e.entry.frame) {
         snprintf(reason, reason_size, "its exports name no frame function");
         dlclose(h);
         return false;
@@ -182,11 +182,11 @@ LibraryReload game_library_reload_if_changed(GameLibrary* library, const GameMem
     GameLibraryExports old = library->exports;
     const bool layout_changed =
         old.layout_size != exports.layout_size || old.layout_version != exports.layout_version;
-    const bool can_carry = layout_changed && carried && memory && old.save_world && exports.load_world &&
-                           old.layout_revision == exports.layout_revision;
+    const bool can_carry = layout_changed && carried && memory && old.entry.save_world &&
+                           exports.entry.load_world && old.layout_revision == exports.layout_revision;
     if (can_carry) {
-        carried->resize(old.save_world(memory, memory_size, nullptr, 0));
-        old.save_world(memory, memory_size, carried->data(), carried->size());
+        carried->resize(old.entry.save_world(memory, memory_size, nullptr, 0));
+        old.entry.save_world(memory, memory_size, carried->data(), carried->size());
     }
     // The old code is off the stack and the game keeps no pointer into it, so
     // it can go now.

@@ -7,7 +7,7 @@
 // file itself. Once per frame it looks at the file's identity and
 // modification time, and when they differ from the loaded one it copies the
 // file, loads the copy with dlopen and takes the game's exports
-// (game/world_data/library_exports.h) from it. The old library is closed only after the
+// (GameLibraryExports, platform/game_entry.h) from it. The old library is closed only after the
 // new one is in hand; any failure keeps the old code running and prints one
 // line with the reason (dlerror's, where it has one).
 //
@@ -20,7 +20,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "game/world_data/library_exports.h"
+#include "platform/game_entry.h"
 
 // Which file, as the file system names it: a new inode, a new size or a new
 // modification time is a new library.

@@ -20,8 +20,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/game_entry.h"
 #include "platform/input_recording.h"
-#include "platform/sdl/main_loop.h"
 
 enum PlaybackMode {
     PlaybackMode_Live,

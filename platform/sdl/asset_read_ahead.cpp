@@ -72,7 +72,7 @@ Ahead* take(const char* path, bool is_image) {
 
 }  // namespace
 
-void start_asset_read_ahead(const AssetFileList* files) {
+void start_asset_read_ahead(const GameStartUpFiles* files) {
     if (ahead) return;
     ahead = new ReadAhead();
     for (int i = 0; i < files->image_count && ahead->count < READ_AHEAD_LIMIT; ++i)

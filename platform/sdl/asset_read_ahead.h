@@ -13,20 +13,13 @@
 // whole list and joins it.
 #pragma once
 
-#include "platform/game_platform.h"
+#include "platform/game_entry.h"
 
 constexpr int READ_AHEAD_LIMIT = 16;
 
-struct AssetFileList {
-    const char* const* images;
-    int image_count;
-    const char* const* sounds;
-    int sound_count;
-};
-
 // Starts reading the files in the list's order, images first; the paths must
 // outlive the run. Once per process; later calls do nothing.
-void start_asset_read_ahead(const AssetFileList* files);
+void start_asset_read_ahead(const GameStartUpFiles* files);
 // The load of path as load_image would give it, with its lines printed now;
 // false when nothing of path is waiting.
 bool take_read_ahead_image(const char* path, LoadedImage* image);

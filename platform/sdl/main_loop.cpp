@@ -11,17 +11,22 @@
 #include "audio/mixer.h"
 #include "platform/asset_services.h"
 #include "platform/clock.h"
+#include "platform/frame_step.h"
 #include "platform/fullscreen_toggle.h"
+#include "platform/sdl/asset_read_ahead.h"
 #include "platform/sdl/diagnostics_log.h"
 #include "platform/sdl/frame_pacing.h"
 #include "platform/sdl/gamepads.h"
 #include "platform/sdl/gl_attributes.h"
 #include "platform/sdl/keyboard.h"
+#include "platform/sdl/lost_display.h"
+#include "platform/sdl/player_choices.h"
 #include "platform/sdl/quit_requests.h"
+#include "platform/sdl/saved_world_file.h"
 #include "platform/sdl/sdl_audio_device.h"
 #include "platform/sdl/window_fullscreen.h"
 #include "platform/sdl/window_icon.h"
-#include "platform/sdl/world_keeping.h"
+#include "platform/sdl/world_file_store.h"
 #include "platform/start_up.h"
 #include "renderer/renderer.h"
 
@@ -40,20 +45,55 @@ struct Platform {
     bool swap_presents;  // false for a driver that shows nothing
     bool window_closed;
     WindowPlacement windowed;  // while fullscreen
+    PlayerChoices choices;     // keys, sound and the pause when away
+    bool choices_on;           // the player's program, not a stand-in's
 };
 
 Platform platform;
-const AssetFileList* files_to_read_ahead = nullptr;
-// Beside the record, not in it: it holds a thread and buffers, which the
-// record's memset would break.
-WorldKeeper keeper;
+const GameStartUpFiles* files_to_read_ahead = nullptr;
+// Beside the record, not in it: they hold a thread and buffers, which the
+// record's memset would break. Never destroyed: an exit() from anywhere (a
+// library's) would otherwise wait on the store's writer for ever.
+WorldFileStore& file_store = *new WorldFileStore();
+WorldKeeping& keeping = *new WorldKeeping();
+WorldKeeping* kept = nullptr;  // while the world is kept
 
-bool keeping_world = false;
+void tell_on_stderr(const char* line) {
+    fprintf(stderr, "%s\n", line);
+}
 
 // A session that ends ends the process too: the last save cannot wait for
 // the loop (quit_requests.h).
 void save_world_now() {
-    if (keeping_world) stop_keeping_world(&keeper);
+    if (!kept) return;
+    WorldKeeping* last = kept;
+    kept = nullptr;
+    finish_world_keeping(last);
+}
+
+// The display went away between two frames (the game only calls X outside
+// its frame), so the world in the block is whole: saved, then gone at once.
+void on_display_gone(const char* display) {
+    bool saved = false;
+    if (kept) {
+        finish_world_keeping(kept);
+        saved = kept->may_write && kept->failed_tries == 0;
+    }
+    fprintf(stderr, "Quillet lost its display '%s'; %s\n", display,
+            saved  ? "the world is saved"
+            : kept ? "the world could not be saved"
+                   : "quitting");
+    std::_Exit(1);
+}
+
+// One world, one writer: the lock is taken before the window opens, so a
+// second copy started by mistake says so and never shows a window whose
+// play could not be kept.
+bool claim_world() {
+    if (claim_world_file_store(&file_store) != SavedWorldClaim_Taken) return true;
+    fprintf(stderr, "Quillet could not start: already running: another copy is playing the world in %s\n",
+            file_store.folder);
+    return false;
 }
 
 // SDL's drivers that show nothing. SDL falls back to one of them when no
@@ -136,6 +176,7 @@ bool set_window_fullscreen(bool fullscreen) {
 
 void handle_event(Platform* p, const SDL_Event* event) {
     PlatformCore* core = &p->core;
+    if (p->choices_on && player_choices_event(&p->choices, event, &core->sources, &core->input)) return;
     switch (event->type) {
         case SDL_QUIT:
             p->window_closed = true;
@@ -158,37 +199,44 @@ void handle_event(Platform* p, const SDL_Event* event) {
     }
 }
 
+void handle_event_while_paused(const SDL_Event* event) {
+    handle_event(&platform, event);
+}
+
 }  // namespace
 
-int run_platform(GameFrameFunction* game_frame, const WorldSaving* saving,
-                 const AssetFileList* start_up_files) {
+int run_platform(const GameEntry& game, bool player_choices) {
     Platform* p = &platform;
-    files_to_read_ahead = start_up_files;
+    files_to_read_ahead = game.start_up_files.image_count + game.start_up_files.sound_count > 0
+                              ? &game.start_up_files
+                              : nullptr;
     memset(p, 0, sizeof *p);
     start_diagnostics_log();
+    const bool keeps_world = game.save_world && game.load_world;
+    if (keeps_world && !claim_world()) return 1;
     if (!start_up(&p->core, &SDL_START_UP)) return 1;
     PlatformCore* core = &p->core;
     watch_quit_requests(p->window, save_world_now);
-    keeping_world = saving != nullptr;
-    if (saving) {
-        start_keeping_world(&keeper, *saving, core->game_memory, GAME_MEMORY_SIZE, &core->services,
-                            get_seconds());
+    on_lost_display(on_display_gone);
+    p->choices_on = player_choices;
+    if (player_choices) start_player_choices(&p->choices);
+    if (keeps_world) {
+        kept = &keeping;
+        start_world_keeping(kept, game, open_world_file_store(&file_store), core->game_memory,
+                            GAME_MEMORY_SIZE, tell_on_stderr);
+        world_keeping_answer(kept, &core->services, get_seconds());
         // Loading took its time; the first frame still gets an ordinary dt.
-        core->previous_time = get_seconds() - 0.016666666666666666;
+        core->previous_time = get_seconds() - FIRST_FRAME_DT_SECONDS;
     }
 
     for (;;) {
         while (SDL_PollEvent(&p->event)) handle_event(p, &p->event);
         if (p->window_closed || quit_requested()) break;
-        act_on_fullscreen_key(&core->input.key_f11, &core->fullscreen, set_window_fullscreen);
-
-        double now = get_seconds();
-        double dt = now - core->previous_time;
-        core->previous_time = now;
-
-        if (!game_frame(core->game_memory, GAME_MEMORY_SIZE, dt, &core->input, &core->services)) break;
-        input_frame_ran(&core->sources, &core->input, dt);
-        if (saving) keep_world(&keeper, now);
+        if (wait_while_paused(&p->choices, p->window, handle_event_while_paused)) continue;
+        // Away time is not play: the frame after a pause runs 1/60 s.
+        if (take_resume(&p->choices)) core->previous_time = get_seconds() - FIRST_FRAME_DT_SECONDS;
+        if (!run_frame_step(core, &game, kept, set_window_fullscreen)) break;
+        draw_pause_if_due(&p->choices);
         // A swap that presents hands the frame to the driver and retires it;
         // the offscreen driver's presents nothing and does neither, so
         // llvmpipe would keep every frame's commands, and the vertex storage
@@ -201,7 +249,11 @@ int run_platform(GameFrameFunction* game_frame, const WorldSaving* saving,
         watch_swap(&p->pacer, p->window);
     }
 
-    if (saving) stop_keeping_world(&keeper);
+    if (kept) {
+        WorldKeeping* last = kept;
+        kept = nullptr;
+        finish_world_keeping(last);
+    }
     quit_handled();
     SDL_GL_DeleteContext(p->context);
     return 0;

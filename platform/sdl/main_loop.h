@@ -6,9 +6,14 @@
 // one line saying there are none to be had), the two zeroed memory blocks and
 // the service table. Each frame drains the event queue (window close ends the
 // process at once, a resize re-runs renderer_init, keys and pads update the
-// input record), handles F11, measures dt, calls the game's frame
-// function and swaps. The game function is a parameter so that tests can run
-// the real loop with a scripted game and other builds can wrap the real one.
+// input record), runs the shared frame step (platform/frame_step.h: F11, dt,
+// the game's frame, the input's frame end, keeping the world) and swaps.
+// While the window is away (unfocused or minimised) no frame step runs and
+// the loop waits on the event queue (player_choices.h, which also takes the
+// keys, the sound keys and the player's settings files). The
+// game is a parameter, the face's record (platform/game_entry.h), so that
+// tests can run the real loop with a scripted game and other builds can wrap
+// the real one.
 //
 // Nothing is allocated inside the loop and nothing is released at the end but
 // the GL context: the blocks, window and audio device go with the process.
@@ -16,21 +21,28 @@
 
 #include <cstdint>
 
-#include "platform/game_platform.h"
-#include "platform/sdl/asset_read_ahead.h"
-#include "platform/sdl/world_keeping.h"
+#include "platform/game_entry.h"
 
-// game_update_and_render's shape.
-typedef bool GameFrameFunction(GameMemory* memory, uint64_t memory_size, double dt, GameInput* input,
-                               PlatformServices* services);
-
-// Runs until game_frame returns false, the window is closed or SIGTERM or
-// SIGINT arrives, then returns 0. With saving, the saved world is loaded
-// before the first frame, saved every 10 s and once more on the way out
-// (world_keeping.h); the development program and the tests with stand-in
-// games pass none. A failed start-up (SDL, window, context or either block)
-// prints one line naming what failed and why to standard error and returns 1.
-// With start_up_files, those files are read on a worker from just after
-// SDL_Init (asset_read_ahead.h) and handed to the game's first loads.
-int run_platform(GameFrameFunction* game_frame, const WorldSaving* saving = nullptr,
-                 const AssetFileList* start_up_files = nullptr);
+// Runs until the game's frame returns false, the window is closed or
+// SIGTERM, SIGINT or SIGHUP arrives, then returns 0. With the game's
+// save_world and load_world, the saved world is loaded before the first
+// frame, saved every 10 s and once more on the way out
+// (platform/world_keeping.h over world_file_store.h); the development
+// program and the tests with stand-in games fill only frame. With them, a
+// copy started while another holds the world's folder prints "Quillet could
+// not start: already running: another copy is playing the world in
+// <folder>" and returns 1 before any window opens. A lost display ends the
+// process at once with status 1 and one line, "Quillet lost its display
+// '<name>'; the world is saved" (or "the world could not be saved", or
+// "quitting" when no world is kept). A failed start-up (SDL, window, context or either
+// block) prints one line naming what failed and why to standard error and
+// returns 1. The game's start-up files, if any, are read on a worker from
+// just after SDL_Init (asset_read_ahead.h) and handed to the game's first
+// loads.
+// With player_choices (the game's own programs) the loop takes the player's
+// keys.conf and sound.conf, the sound keys, and pauses while the window is
+// away (player_choices.h); without (the stand-in games of tests) it plays on
+// the default keys at full volume whatever the window's focus, as several
+// test windows on one display without a window manager take the focus from
+// each other.
+int run_platform(const GameEntry& game, bool player_choices = false);

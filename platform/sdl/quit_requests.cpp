@@ -6,7 +6,8 @@
 
 namespace {
 
-// The handler only raises the flag.
+// SIGTERM, SIGINT and SIGHUP (the terminal closed, the session ending); the
+// handler itself only raises the flag.
 volatile sig_atomic_t quit_signalled = 0;
 
 void on_quit_signal(int) {
@@ -24,6 +25,7 @@ void watch_quit_requests(SDL_Window* window, void (*save_now)()) {
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
 }
 
 bool quit_requested() {

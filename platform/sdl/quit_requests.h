@@ -1,7 +1,7 @@
 // The ways of quitting that do not come as SDL events, turned into one flag
 // the loop reads, so the world is saved on every way out.
 //
-// POSIX form quit_requests.cpp: SIGTERM and SIGINT. Windows form
+// POSIX form quit_requests.cpp: SIGTERM, SIGINT and SIGHUP. Windows form
 // quit_requests_windows.cpp: Ctrl+C, Ctrl+Break and closing the console
 // (SetConsoleCtrlHandler), and logging off or shutting down
 // (WM_QUERYENDSESSION and WM_ENDSESSION, seen by the window's procedure ahead

@@ -138,6 +138,13 @@ SavedWorldRead read_saved_world(const char* path, std::vector<uint8_t>* bytes, c
         }
         if (got == 0) break;
         bytes->insert(bytes->end(), chunk, chunk + got);
+        if (bytes->size() > MAX_SAVED_WORLD_BYTES) {
+            snprintf(error, error_size, "larger than %llu bytes",
+                     static_cast<unsigned long long>(MAX_SAVED_WORLD_BYTES));
+            bytes->clear();
+            CloseHandle(file);
+            return SavedWorldRead_Failed;
+        }
     }
     CloseHandle(file);
     return SavedWorldRead_Bytes;
@@ -148,13 +155,21 @@ bool write_file_atomically(const char* folder, const char* name, const uint8_t* 
     const std::wstring wide_folder = widen(folder);
     if (!make_folders(wide_folder, folder, error, error_size)) return false;
     const std::wstring path = wide_folder + L"\\" + widen(name);
-    // A name of this process's own, made new: never a file someone else
+    // A fresh name.<letters>.tmp, created new: never a file someone else
     // holds or has planted.
     std::wstring temporary;
     HANDLE file = INVALID_HANDLE_VALUE;
+    LARGE_INTEGER counter;
+    QueryPerformanceCounter(&counter);
+    uint64_t mix = static_cast<uint64_t>(counter.QuadPart) ^ (uint64_t{GetCurrentProcessId()} << 40);
     for (unsigned attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
-        temporary =
-            path + L"." + std::to_wstring(GetCurrentProcessId()) + L"." + std::to_wstring(attempt) + L".tmp";
+        static const wchar_t LETTERS[] = L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        std::wstring letters;
+        for (int i = 0; i < 12; ++i) {
+            mix = mix * 6364136223846793005ull + 1442695040888963407ull;
+            letters += LETTERS[(mix >> 33) % 62];
+        }
+        temporary = path + L"." + letters + L".tmp";
         file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                            nullptr);
         if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
@@ -183,23 +198,54 @@ bool write_file_atomically(const char* folder, const char* name, const uint8_t* 
     return true;
 }
 
-bool set_aside(const char* path, char* moved_to, size_t size) {
-    const std::wstring from = widen(path);
-    for (int i = 1; i < 1000; ++i) {
-        if (i == 1)
-            snprintf(moved_to, size, "%s.bad", path);
-        else
-            snprintf(moved_to, size, "%s.bad.%d", path, i);
-        // Without MOVEFILE_REPLACE_EXISTING the move refuses a name in use,
-        // in the same call that would take it: nothing set aside is lost.
-        if (MoveFileExW(from.c_str(), widen(moved_to).c_str(), MOVEFILE_WRITE_THROUGH)) return true;
-        const DWORD code = GetLastError();
-        if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) continue;
-        errno = code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION ? EACCES
-                : code == ERROR_FILE_NOT_FOUND                                 ? ENOENT
-                                                                               : EIO;
-        return false;
+SavedWorldMove move_to_free_name(const char* from, const char* to, char* reason, size_t reason_size) {
+    // Without MOVEFILE_REPLACE_EXISTING the move refuses a name in use, in
+    // the same call that would take it: nothing set aside is lost.
+    if (MoveFileExW(widen(from).c_str(), widen(to).c_str(), MOVEFILE_WRITE_THROUGH))
+        return SavedWorldMove_Moved;
+    const DWORD code = GetLastError();
+    if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) return SavedWorldMove_Taken;
+    describe_last_error(reason, reason_size);
+    return SavedWorldMove_Failed;
+}
+
+int remove_leftover_temporaries(const char* folder, const char* name) {
+    const std::wstring wide_folder = widen(folder);
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW((wide_folder + L"\\" + widen(name) + L".*.tmp").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return 0;
+    int removed = 0;
+    do {
+        if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) continue;
+        if (DeleteFileW((wide_folder + L"\\" + found.cFileName).c_str())) ++removed;
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return removed;
+}
+
+SavedWorldClaim claim_saved_world_folder(const char* folder, SavedWorldLock* lock, char* error,
+                                         size_t error_size) {
+    lock->handle = -1;
+    const std::wstring wide_folder = widen(folder);
+    if (!make_folders(wide_folder, folder, error, error_size)) return SavedWorldClaim_Failed;
+    const std::wstring path = wide_folder + L"\\" + widen(SAVED_WORLD_LOCK_NAME);
+    // Opened for this process alone while it runs: a second copy's open
+    // fails with a sharing violation, and the system lets go when the
+    // process ends, however it ends.
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        if (GetLastError() == ERROR_SHARING_VIOLATION) return SavedWorldClaim_Taken;
+        char shown[4200];
+        snprintf(shown, sizeof shown, "%s\\%s", folder, SAVED_WORLD_LOCK_NAME);
+        fail(error, error_size, "cannot lock", shown);
+        return SavedWorldClaim_Failed;
     }
-    errno = EEXIST;
-    return false;
+    lock->handle = reinterpret_cast<intptr_t>(file);
+    return SavedWorldClaim_Held;
+}
+
+void release_saved_world_folder(SavedWorldLock* lock) {
+    if (lock->handle != -1) CloseHandle(reinterpret_cast<HANDLE>(lock->handle));
+    lock->handle = -1;
 }

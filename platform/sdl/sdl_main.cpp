@@ -8,9 +8,7 @@
 // status.
 #include <SDL.h>
 
-#include "game/draw/asset_setup.h"
-#include "game/world_data/saved_world.h"
-#include "platform/game_platform.h"
+#include "platform/game_entry.h"
 #include "platform/sdl/allocator_settings.h"
 #include "platform/sdl/main_loop.h"
 
@@ -18,10 +16,7 @@ extern "C" int SDL_main(int argc, char* argv[]) {
     (void)argc;
     (void)argv;
     apply_allocator_settings();
-    const WorldSaving saving{game_save_world, game_load_world};
-    const AssetFileList start_up_files{ASSET_IMAGE_PATHS, ASSET_IMAGE_COUNT, ASSET_SOUND_PATHS,
-                                       ASSET_SOUND_COUNT};
-    return run_platform(game_update_and_render, &saving, &start_up_files);
+    return run_platform(game_entry(), true);
 }
 
 #if !defined(SDL_MAIN_NEEDED) && !defined(SDL_MAIN_AVAILABLE)

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "audio/mixer.h"
+#include "platform/sound_settings.h"
 
 namespace {
 
@@ -14,6 +15,8 @@ namespace {
 // is a step of the lead, and a short lead keeps sound close to its frame.
 constexpr int WEB_BUFFER_FRAMES = 512;
 int16_t mix_buffer[WEB_BUFFER_FRAMES * 2];
+// The player's, from the page; full volume leaves the mix untouched.
+int32_t web_gain = 65536;
 
 }  // namespace
 
@@ -63,6 +66,11 @@ EM_JS(int, open_web_audio_context, (int rate), {
         audio.ready = true;
     });
     return context.sampleRate;
+});
+
+EM_JS(void, suspend_web_audio_context, (), {
+    var audio = Module.quilletAudio;
+    if (audio && audio.context.state == "running") audio.context.suspend();
 });
 
 EM_JS(void, resume_web_audio_context, (), {
@@ -155,10 +163,19 @@ void pump_web_audio(double frame_seconds) {
     int due = web_audio_buffers_due(lead, MAX_AUDIO_LEAD_SECONDS, MIX_RATE, WEB_BUFFER_FRAMES);
     for (int i = 0; i < due; ++i) {
         mix_audio(nullptr, reinterpret_cast<uint8_t*>(mix_buffer), static_cast<int>(sizeof mix_buffer));
+        apply_sound_gain(mix_buffer, WEB_BUFFER_FRAMES * 2, web_gain);
         web_audio_schedule(mix_buffer, MIX_RATE, WEB_BUFFER_FRAMES);
     }
 }
 
 void restart_web_audio() {
     web_audio_restart();
+}
+
+void suspend_web_audio() {
+    suspend_web_audio_context();
+}
+
+void set_web_audio_gain(int32_t gain) {
+    web_gain = gain;
 }

@@ -29,6 +29,8 @@
 // played, or the context's time).
 #pragma once
 
+#include <cstdint>
+
 // Opens the context; does not start it.
 void open_web_audio();
 // Starts a suspended context; must run inside a user-gesture event handler.
@@ -39,3 +41,9 @@ constexpr double MAX_AUDIO_LEAD_SECONDS = 0.1;
 void pump_web_audio(double frame_seconds);
 // Drops what is queued; the next pump starts the stream afresh.
 void restart_web_audio();
+// Stops the output while the player is away (away_pause.h); resume_web_audio
+// starts it again.
+void suspend_web_audio();
+// The player's gain (sound_settings.h, 16.16) on every buffer mixed from
+// now on; 65536, the default, leaves the mix untouched.
+void set_web_audio_gain(int32_t gain);

@@ -15,8 +15,10 @@
 // while the page's keys, pads and touches gather in the input sources as
 // ever; the frame the answer comes in loads the save, then gives the game
 // everything gathered, so a press made before the answer counts. Then each
-// animation frame acts on F11, measures dt, runs the game and feeds the
-// audio; the browser presents the canvas when the callback returns. When the
+// animation frame runs the shared frame step (platform/frame_step.h: F11,
+// dt, the game, keeping the world) with the browser's additions (the pads,
+// the clock's re-base after a pause, the catch of exit(), GL errors and the
+// audio); the browser presents the canvas when the callback returns. When the
 // game ends, for any reason, the loop stops and the page is told once
 // (Module.onGameEnded: "" when the game returned false, "exit N" when the
 // program ended with status N, as "Out of objects" does); the page may then
@@ -26,7 +28,11 @@
 // renderer refits its 16:9 area on every change. Nothing is freed: the
 // blocks live as long as the page.
 //
-// A hidden tab, and a lost WebGL context, are pauses: no frame runs, and
+// The page losing the focus, or hidden, pauses the game (away_pause.h): no
+// game frame runs, the audio context is suspended, and the picture is the
+// last frame under the pause overlay (pause_overlay.h); the focus back, or
+// a key, a click or a tap on the shown page, goes on (Module.onPaused and
+// onResumed tell the page). A hidden tab, and a lost WebGL context, are pauses: no frame runs, and
 // the first frame after one re-bases the clock and runs 1/60 s, as the first
 // frame of all does, and the audio stream starts afresh. Keys held when the
 // page is hidden are let go. When the browser gives a lost context back, the
@@ -43,9 +49,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/away_pause.h"
 #include "platform/clock.h"
+#include "platform/frame_step.h"
 #include "platform/fullscreen_toggle.h"
-#include "platform/game_platform.h"
+#include "platform/game_entry.h"
+#include "platform/pause_overlay.h"
+#include "platform/sound_settings.h"
 #include "platform/start_up.h"
 #include "platform/web/web_audio.h"
 #include "platform/web/web_clock.h"
@@ -70,7 +80,12 @@ struct WebPlatform {
     bool context_lost;  // WebGL lost: frames pause until it comes back
     bool resuming;      // the next frame is the first after a pause
     bool in_game_frame;
+    AwayPause away;     // the player is away: frames pause
+    bool pause_drawn;   // the overlay is on the canvas
     jmp_buf game_exit;  // where an exit() inside the game's frame lands
+    int exit_status;    // the frame's exit() status, -1 for none
+    GameEntry game;
+    WorldKeeping* keeping;
 };
 
 WebPlatform platform;
@@ -96,6 +111,24 @@ EM_JS(void, note_frame, (double dt), {
 // which would otherwise count), and the audio queue starts afresh.
 void resume_after_pause(WebPlatform* p) {
     p->resuming = true;
+}
+
+void note_away(WebPlatform* p, AwayEvent event) {
+    switch (note_away_event(&p->away, event)) {
+        case AwayChange_Paused:
+            release_held_keys(&p->core.sources, &p->core.input);
+            suspend_web_audio();
+            p->pause_drawn = false;
+            tell_page("onPaused", "");
+            break;
+        case AwayChange_Resumed:
+            resume_web_audio();
+            resume_after_pause(p);
+            tell_page("onResumed", "");
+            break;
+        case AwayChange_None:
+            break;
+    }
 }
 
 void tell_page_start_failed(const char* what) {
@@ -140,21 +173,37 @@ EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* event, void* data) {
     WebPlatform* p = static_cast<WebPlatform*>(data);
     bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
     // The first key press is the gesture that lets the page start its audio.
-    if (down) resume_web_audio();
+    if (down) {
+        note_away(p, AwayEvent_PlayerActed);
+        if (!p->away.paused) resume_web_audio();
+    }
     bool with_modifier = event->ctrlKey || event->altKey || event->metaKey;
     bool kept =
         apply_browser_key(&p->core.sources, &p->core.input, down, with_modifier, event->key, event->code);
     return kept && p->running ? EM_TRUE : EM_FALSE;
 }
 
-EM_BOOL on_pointer(int, const EmscriptenMouseEvent*, void*) {
-    resume_web_audio();
+EM_BOOL on_pointer(int, const EmscriptenMouseEvent*, void* data) {
+    WebPlatform* p = static_cast<WebPlatform*>(data);
+    note_away(p, AwayEvent_PlayerActed);
+    if (!p->away.paused) resume_web_audio();
+    return EM_FALSE;
+}
+
+EM_BOOL on_touch_start(int, const EmscriptenTouchEvent*, void* data) {
+    note_away(static_cast<WebPlatform*>(data), AwayEvent_PlayerActed);
+    return EM_FALSE;
+}
+
+EM_BOOL on_focus(int, const EmscriptenFocusEvent*, void* data) {
+    note_away(static_cast<WebPlatform*>(data), AwayEvent_FocusGained);
     return EM_FALSE;
 }
 
 EM_BOOL on_blur(int, const EmscriptenFocusEvent*, void* data) {
     WebPlatform* p = static_cast<WebPlatform*>(data);
     release_held_keys(&p->core.sources, &p->core.input);
+    note_away(p, AwayEvent_FocusLost);
     return EM_FALSE;
 }
 
@@ -166,7 +215,7 @@ EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* event, void* d
         release_held_keys(&p->core.sources, &p->core.input);
         save_web_world_now();
     }
-    if (was_hidden && !event->hidden) resume_after_pause(p);
+    if (was_hidden != p->hidden) note_away(p, p->hidden ? AwayEvent_Hidden : AwayEvent_Shown);
     return EM_FALSE;
 }
 
@@ -251,22 +300,53 @@ alignas(16) uint8_t game_block[GAME_MEMORY_SIZE];
 const StartUpSteps WEB_START_UP = {open_canvas,  fit_canvas, open_devices, tell_page_start_failed,
                                    render_block, game_block};
 
+// The frame step's hooks, in the order they run.
+
+// The pads are read each frame just after F11.
+void read_pads(void* data) {
+    PlatformCore* core = &static_cast<WebPlatform*>(data)->core;
+    poll_web_gamepads(&core->sources, &core->input);
+}
+
+void rebase_after_pause(void* data) {
+    WebPlatform* p = static_cast<WebPlatform*>(data);
+    if (!p->resuming) return;
+    p->resuming = false;
+    rebase_web_clock();
+    restart_web_audio();
+    p->core.previous_time = get_seconds() - FIRST_FRAME_DT_SECONDS;
+}
+
 // The game's frame, or false when the game ended; an exit() inside it (the
 // game's "Out of objects", the renderer's fatal errors) comes back here by
 // longjmp, which Emscripten unwinds with the wasm stack restored, and ends
 // the run as cleanly as Escape does.
-bool run_game_frame(WebPlatform* p, double dt, GameInput* input, int* exit_status) {
-    PlatformCore* core = &p->core;
+bool run_game_frame(void* data, const GameEntry* game, PlatformCore* core, double dt, GameInput* input) {
+    WebPlatform* p = static_cast<WebPlatform*>(data);
+    note_frame(dt);
+    p->exit_status = -1;
     int jumped = setjmp(p->game_exit);
     if (jumped != 0) {
         p->in_game_frame = false;
-        *exit_status = jumped - 1;
+        p->exit_status = jumped - 1;
         return false;
     }
     p->in_game_frame = true;
-    bool going_on = game_update_and_render(core->game_memory, GAME_MEMORY_SIZE, dt, input, &core->services);
+    bool going_on = game->frame(core->game_memory, GAME_MEMORY_SIZE, dt, input, &core->services);
     p->in_game_frame = false;
     return going_on;
+}
+
+void after_game_frame(void* data, double dt, bool going_on) {
+    WebPlatform* p = static_cast<WebPlatform*>(data);
+    // The frame that begins a pause stays on the canvas under the overlay.
+    if (going_on && p->away.paused && !p->pause_drawn) {
+        draw_pause_overlay(renderer_draw);
+        p->pause_drawn = true;
+    }
+    report_frame_gl_errors();
+    // Sounds the frame started are mixed at once, not a frame later.
+    if (going_on) pump_web_audio(dt);
 }
 
 EM_BOOL run_frame(double, void* data) {
@@ -276,6 +356,19 @@ EM_BOOL run_frame(double, void* data) {
     // A hidden page gets no frames in most browsers; one that does, or a
     // lost context, runs no game time.
     if (p->hidden || p->context_lost) return EM_TRUE;
+    if (p->away.paused && p->pause_drawn) {
+        // A canvas sized anew has lost its picture: the overlay over black.
+        int width = core->width, height = core->height;
+        fit_canvas(core);
+        if (width != core->width || height != core->height) {
+            DrawCommand clear = {};
+            clear.kind = DrawCommandKind_Clear;
+            clear.clear.color = DrawColor{0.0f, 0.0f, 0.0f, 1.0f};
+            renderer_draw(&clear, 1);
+            draw_pause_overlay(renderer_draw);
+        }
+        return EM_TRUE;
+    }
     if (p->first_frame_shown && !p->audio_opened) {
         p->audio_opened = true;
         open_web_audio();
@@ -284,39 +377,17 @@ EM_BOOL run_frame(double, void* data) {
     // rewrapping, fullscreen, another screen's pixel ratio); reading its size
     // each frame catches them all.
     fit_canvas(core);
-    act_on_fullscreen_key(&core->input.key_f11, &core->fullscreen, set_canvas_fullscreen);
-    poll_web_gamepads(&core->sources, &core->input);
     // Until IndexedDB answers, the title shows on a fresh world and the game
     // sees no key: presses wait in the core's input and reach the game in the
     // frame the saved world is in, so a quick z still starts it.
-    const bool answered = web_saved_world_ready(&core->services, get_seconds());
-
-    if (p->resuming) {
-        p->resuming = false;
-        rebase_web_clock();
-        restart_web_audio();
-        core->previous_time = get_seconds() - 0.016666666666666666;
-    }
-    double now = get_seconds();
-    double dt = now - core->previous_time;
-    core->previous_time = now;
-
-    note_frame(dt);
-    int exit_status = -1;
-    GameInput held_back = {};
-    bool going_on = run_game_frame(p, dt, answered ? &core->input : &held_back, &exit_status);
-    if (answered) input_frame_ran(&core->sources, &core->input, dt);
-    report_frame_gl_errors();
-    if (!going_on) {
+    const FrameStepHooks hooks = {p, read_pads, rebase_after_pause, run_game_frame, after_game_frame};
+    if (!run_frame_step(core, &p->game, p->keeping, set_canvas_fullscreen, &hooks)) {
         char reason[32] = "";
-        if (exit_status >= 0) snprintf(reason, sizeof reason, "exit %d", exit_status);
+        if (p->exit_status >= 0) snprintf(reason, sizeof reason, "exit %d", p->exit_status);
         p->running = false;
         tell_page("onGameEnded", reason);
         return EM_FALSE;
     }
-    // Sounds the frame started are mixed at once, not a frame later.
-    pump_web_audio(dt);
-    keep_web_world(now);
     if (!p->first_frame_shown) {
         p->first_frame_shown = true;
         tell_page("onFirstFrame", "");
@@ -325,6 +396,19 @@ EM_BOOL run_frame(double, void* data) {
 }
 
 }  // namespace
+
+// The page's sound controls (sound_controls.js): volume 0..100 and mute.
+extern "C" EMSCRIPTEN_KEEPALIVE void quillet_set_sound(int volume, int muted) {
+    set_web_audio_gain(sound_gain(SoundSettings{volume, muted != 0}));
+}
+
+// The page's key remapping (key_remapping.js): action (key_bindings.h's
+// order) to the hash of a key's name (web_keys.h), 0 for its default.
+extern "C" EMSCRIPTEN_KEEPALIVE void quillet_set_action_key(int action, uint32_t key) {
+    WebPlatform* p = &platform;
+    release_held_keys(&p->core.sources, &p->core.input);
+    set_browser_action_key(action, key);
+}
 
 // The program's exit() as the browser build links it (-Wl,--wrap=exit):
 // inside the game's frame it ends the run instead of the page's runtime.
@@ -355,13 +439,16 @@ int main() {
     WebPlatform* p = &platform;
     memset(p, 0, sizeof *p);
     if (!start_up(&p->core, &WEB_START_UP)) return 1;
-    request_web_saved_world(p->core.game_memory, GAME_MEMORY_SIZE);
+    p->game = game_entry();
+    p->keeping = start_web_world_keeping(p->game, p->core.game_memory, GAME_MEMORY_SIZE);
 
     const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
     emscripten_set_keydown_callback(window, p, EM_TRUE, on_key);
     emscripten_set_keyup_callback(window, p, EM_TRUE, on_key);
     emscripten_set_mousedown_callback(CANVAS, p, EM_TRUE, on_pointer);
     emscripten_set_blur_callback(window, p, EM_TRUE, on_blur);
+    emscripten_set_focus_callback(window, p, EM_TRUE, on_focus);
+    emscripten_set_touchstart_callback(window, p, EM_TRUE, on_touch_start);
     emscripten_set_visibilitychange_callback(p, EM_TRUE, on_visibility);
     emscripten_set_webglcontextlost_callback(CANVAS, p, EM_TRUE, on_context_lost);
     emscripten_set_webglcontextrestored_callback(CANVAS, p, EM_TRUE, on_context_restored);

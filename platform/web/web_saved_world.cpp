@@ -4,27 +4,15 @@
 #include <emscripten.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "game/world_data/saved_world.h"
-
 namespace {
 
-constexpr double SAVE_INTERVAL_SECONDS = 10.0;
+const char* const SAVE_KEY = "world";
 
-struct WebWorldKeeper {
-    GameMemory* memory;
-    uint64_t memory_size;
-    bool ready;         // answered, or given up on
-    bool saving;        // the world may be written
-    bool waiting_late;  // given up on: an answer may still come
-    double last_save;
-    std::vector<uint8_t> written;
-};
-
-WebWorldKeeper keeper;
+WorldKeeping keeping;
+bool keeping_started;
 
 // clang-format off
 // The page may have asked already (saved_world_store.js, which quillet.js
@@ -67,112 +55,148 @@ EM_JS(void, note_saved_world_taken, (int loaded), {
     if (loaded) Module.worldLoaded = true;
 });
 
-// Puts a copy of the bytes under key; a failure is reported on the console
-// once and turns saving off.
+// Puts a copy of the bytes under key in a transaction of its own; how it
+// went is kept for saved_world_write_result. Without a database (IndexedDB
+// could not be opened) nothing is written and nothing is said, as ever.
 EM_JS(void, put_saved_world, (const char* key, const uint8_t* bytes, int size), {
     var db = Module.savedWorldDb;
-    if (!db || Module.savedWorldFailed) return;
+    if (!db) return;
     var name = UTF8ToString(key);
+    var writes = Module.savedWorldPuts || (Module.savedWorldPuts = {pending: 0, error: null});
     var fail = function(error) {
-        if (Module.savedWorldFailed) return;
-        Module.savedWorldFailed = true;
-        console.error("Saved world not written: " + (error && error.message ? error.message : "IndexedDB refused it") +
-                      "; playing on without saving");
+        writes.error = error && error.message ? error.message : "IndexedDB refused it";
     };
     try {
-        var store = db.transaction("saves", "readwrite").objectStore("saves");
-        var put = store.put(HEAPU8.slice(bytes, bytes + size).buffer, name);
+        var transaction = db.transaction("saves", "readwrite");
+        var put = transaction.objectStore("saves").put(HEAPU8.slice(bytes, bytes + size).buffer, name);
+        writes.pending++;
         put.onerror = function() { fail(put.error); };
+        transaction.oncomplete = function() { writes.pending--; };
+        transaction.onabort = function() {
+            writes.pending--;
+            if (!writes.error) fail(transaction.error);
+        };
         if (name == "world") Module.savedWorldWrites = (Module.savedWorldWrites || 0) + 1;
     } catch (e) {
         fail(e);
     }
 });
 
-EM_JS(void, set_saved_world_aside, (), {
+// 1 while a put is going, 2 when one failed since last asked (its reason
+// copied into reason), 0 otherwise.
+EM_JS(int, saved_world_write_result, (char* reason, int reason_size), {
+    var writes = Module.savedWorldPuts;
+    if (!writes) return 0;
+    if (writes.error) {
+        stringToUTF8(writes.error, reason, reason_size);
+        writes.error = null;
+        return 2;
+    }
+    return writes.pending > 0 ? 1 : 0;
+});
+
+// Whether the store held key when the save was read (saved_world_store.js
+// lists the keys with it).
+EM_JS(int, saved_world_key_taken, (const char* key), {
+    var keys = Module.savedWorld && Module.savedWorld.keys;
+    return keys && keys.indexOf(UTF8ToString(key)) >= 0 ? 1 : 0;
+});
+
+// Moves the save to key: added, never put over another, and the save
+// deleted in the same transaction. 0 without a database.
+EM_JS(int, move_saved_world_aside, (const char* key), {
     var db = Module.savedWorldDb;
-    if (!db) return;
+    if (!db) return 0;
+    var name = UTF8ToString(key);
     var store = db.transaction("saves", "readwrite").objectStore("saves");
     var get = store.get("world");
     get.onsuccess = function() {
         if (!get.result) return;
-        store.put(get.result, "world.bad." + Date.now());
+        store.add(get.result, name);
         store.delete("world");
     };
+    if (Module.savedWorld && Module.savedWorld.keys) Module.savedWorld.keys.push(name);
+    return 1;
 });
 // clang-format on
 
-void save(bool only_if_changed) {
-    WebWorldKeeper* k = &keeper;
-    if (!k->ready || !k->saving) return;
-    const size_t size = game_save_world(k->memory, k->memory_size, nullptr, 0);
-    if (size == 0) return;
-    std::vector<uint8_t> bytes(size);
-    game_save_world(k->memory, k->memory_size, bytes.data(), size);
-    if (only_if_changed && bytes == k->written) return;
-    put_saved_world("world", bytes.data(), static_cast<int>(size));
-    k->written.swap(bytes);
+WorldRead read(void*, std::vector<uint8_t>* bytes, char* reason, size_t reason_size) {
+    const int size = saved_world_answer_size();
+    if (size == -1) return WorldRead_Waiting;
+    if (size == -2) {
+        snprintf(reason, reason_size, "the browser's storage did not answer");
+        return WorldRead_GaveUp;
+    }
+    if (size == 0) return WorldRead_None;
+    bytes->resize(static_cast<size_t>(size));
+    copy_saved_world(bytes->data());
+    return WorldRead_Bytes;
+}
+
+WorldWrite write(void*, const uint8_t* bytes, size_t size, char*, size_t) {
+    put_saved_world(SAVE_KEY, bytes, static_cast<int>(size));
+    return WorldWrite_Busy;
+}
+
+WorldWrite write_result(void*, char* reason, size_t reason_size) {
+    switch (saved_world_write_result(reason, static_cast<int>(reason_size))) {
+        case 1:
+            return WorldWrite_Busy;
+        case 2:
+            return WorldWrite_Failed;
+        default:
+            return WorldWrite_Done;
+    }
+}
+
+bool set_aside(void*, char* moved_to, size_t moved_to_size, char* reason, size_t reason_size) {
+    for (int n = 1; n < 1000; ++n) {
+        world_aside_name(SAVE_KEY, n, moved_to, moved_to_size);
+        if (saved_world_key_taken(moved_to)) continue;
+        if (move_saved_world_aside(moved_to)) return true;
+        snprintf(reason, reason_size, "the browser's storage is not open");
+        return false;
+    }
+    snprintf(reason, reason_size, "every key up to %s is taken", moved_to);
+    return false;
+}
+
+WorldRead late_read(void*, char* reason, size_t reason_size) {
+    const int late = late_saved_world_answer();
+    if (late < 0) return WorldRead_Waiting;
+    if (late == 0) return WorldRead_None;
+    snprintf(reason, reason_size, "the browser's storage answered after play began");
+    return WorldRead_Bytes;
+}
+
+void answered(void*, bool loaded) {
+    note_saved_world_taken(loaded ? 1 : 0);
+}
+
+// The console: Emscripten's standard error is the page's printErr.
+void tell_on_console(const char* line) {
+    fprintf(stderr, "%s\n", line);
 }
 
 }  // namespace
 
-void request_web_saved_world(GameMemory* memory, uint64_t memory_size) {
-    keeper.memory = memory;
-    keeper.memory_size = memory_size;
+WorldKeeping* start_web_world_keeping(const GameEntry& game, GameMemory* memory, uint64_t memory_size) {
+    WorldStore store = {};
+    store.context = nullptr;
+    store.name = SAVE_KEY;
+    store.read = read;
+    store.write = write;
+    store.write_result = write_result;
+    store.set_aside = set_aside;
+    store.late_read = late_read;
+    store.answered = answered;
+    store.answers_late = true;
+    start_world_keeping(&keeping, game, store, memory, memory_size, tell_on_console);
+    keeping_started = true;
     open_saved_world_store();
-}
-
-bool web_saved_world_ready(PlatformServices* services, double now) {
-    WebWorldKeeper* k = &keeper;
-    if (k->ready) return true;
-    const int size = saved_world_answer_size();
-    if (size == -1) return false;
-    k->ready = true;
-    k->last_save = now;
-    if (size == -2) {
-        // Writing now could put a fresh world over the player's save.
-        k->waiting_late = true;
-        fprintf(stderr, "Saved world not loaded: the browser's storage did not answer; starting a new one\n");
-        note_saved_world_taken(0);
-        return true;
-    }
-    k->saving = true;
-    bool loaded = false;
-    if (size > 0) {
-        std::vector<uint8_t> bytes(static_cast<size_t>(size));
-        copy_saved_world(bytes.data());
-        char reason[256];
-        loaded = game_load_world(k->memory, k->memory_size, bytes.data(), bytes.size(), services, true,
-                                 reason, sizeof reason);
-        if (loaded) {
-            k->written.swap(bytes);
-        } else {
-            fprintf(stderr, "Saved world not loaded: %s; starting a new one\n", reason);
-            set_saved_world_aside();
-        }
-    }
-    note_saved_world_taken(loaded);
-    return true;
-}
-
-void keep_web_world(double now) {
-    WebWorldKeeper* k = &keeper;
-    if (k->waiting_late) {
-        const int late = late_saved_world_answer();
-        if (late >= 0) k->waiting_late = false;
-        // With none there is nothing to put a fresh world over; a save
-        // found now is the player's and stays as it is.
-        if (late == 0) k->saving = true;
-        if (late == 1)
-            fprintf(stderr,
-                    "Saved world not written: the browser's storage answered after play began; playing "
-                    "on without saving\n");
-    }
-    if (!keeper.ready || now - keeper.last_save < SAVE_INTERVAL_SECONDS) return;
-    keeper.last_save = now;
-    save(true);
+    return &keeping;
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void save_web_world_now() {
-    save(true);
+    if (keeping_started) save_world_now(&keeping);
 }

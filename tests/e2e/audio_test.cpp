@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/e2e/captured_stream.h"
 #include "tests/e2e/game_session.h"
 #include "tests/support/test_files.h"
 
@@ -71,28 +72,6 @@ class GameRun : public ::testing::Test {
     const std::string& out_path = session.out_path;
     const std::string& err_path = session.err_path;
 };
-
-std::vector<int16_t> read_samples(const std::string& path, size_t skip_bytes) {
-    std::string bytes = read_file(path);
-    std::vector<int16_t> samples(bytes.size() > skip_bytes ? (bytes.size() - skip_bytes) / 2 : 0);
-    if (!samples.empty()) memcpy(samples.data(), bytes.data() + skip_bytes, samples.size() * 2);
-    return samples;
-}
-
-// Where the clip's samples appear whole, at or after stereo frame `from`, in
-// both channels of the captured stream; -1 when they do not.
-long find_clip(const std::vector<int16_t>& stream, const std::vector<int16_t>& clip, size_t from) {
-    size_t frames = stream.size() / 2;
-    for (size_t start = from; start + clip.size() <= frames; ++start) {
-        if (stream[2 * start] != clip[0]) continue;
-        size_t i = 0;
-        while (i < clip.size() && stream[2 * (start + i)] == clip[i] &&
-               stream[2 * (start + i) + 1] == clip[i])
-            ++i;
-        if (i == clip.size()) return static_cast<long>(start);
-    }
-    return -1;
-}
 
 TEST_F(GameRun, AJumpOnTheTitleIsHeardAndF5ReloadsWhilePlayGoesOn) {
     std::vector<int16_t> jump = read_samples(std::string(QUILLET_SOURCE_DIR) + "/data/jump.wav", 44);

@@ -147,6 +147,9 @@ bool GameSession::start(const std::string& executable, const std::string& direct
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         // The saved world goes to this session's own folder unless asked.
         setenv("XDG_DATA_HOME", (scratch + "/data").c_str(), 1);
+        // And the player's settings and home: never the user's.
+        setenv("XDG_CONFIG_HOME", (scratch + "/config").c_str(), 1);
+        setenv("HOME", (scratch + "/home").c_str(), 1);
         for (const auto& variable : env) setenv(variable.first.c_str(), variable.second.c_str(), 1);
         std::vector<char*> argv{const_cast<char*>(executable.c_str())};
         for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));

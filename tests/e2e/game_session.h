@@ -61,8 +61,9 @@ struct GameSession {
     bool has_display() const { return !display.empty(); }
     // Starts `executable` (the game, or a program that starts it) with
     // `arguments` in `directory` with extra environment (the audio driver
-    // defaults to "dummy", XDG_DATA_HOME to scratch/data, so the saved world
-    // stays in the session) and waits for the game's window; false if none
+    // defaults to "dummy", XDG_DATA_HOME to scratch/data, XDG_CONFIG_HOME to
+    // scratch/config and HOME to scratch/home, so the saved world and the settings
+    // stay in the session) and waits for the game's window; false if none
     // appears.
     bool start(const std::string& executable, const std::string& directory,
                const std::vector<std::pair<std::string, std::string>>& env = {});

@@ -20,6 +20,10 @@ fi
 
 # file | include planted after its first line | what the rule's line says
 cases='game/camera.cpp|#include <GL/gl.h>|game/camera.cpp includes an SDL or OpenGL header
+game/camera.cpp|#include "platform/start_up.h"|game/camera.cpp reaches platform/start_up.h platform/input_sources.h; game/ reaches nothing outside itself but
+game/world_data/world_codec.cpp|#include "audio/mixer.h"|game/world_data/world_codec.cpp reaches audio/mixer.h; game/ reaches nothing outside itself but
+platform/sdl/sdl_main.cpp|#include "game/world_data/saved_world.h"|platform/sdl/sdl_main.cpp reaches game/world_data/saved_world.h; platform/ reaches nothing of game/
+platform/web/web_saved_world.cpp|#include "game/world_data/saved_world.h"|platform/web/web_saved_world.cpp reaches game/world_data/saved_world.h; platform/ reaches nothing of game/
 renderer/draw_execution.cpp|#include "game/game_state.h"|renderer/draw_execution.cpp reaches
 platform/fullscreen_toggle.cpp|#include <SDL.h>|platform/fullscreen_toggle.cpp reaches SDL.h
 platform/web/web_keys.cpp|#include "platform/sdl/keyboard.h"|the browser'"'"'s platform includes nothing of platform/sdl/

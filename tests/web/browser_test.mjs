@@ -821,6 +821,42 @@ const cases = {
       rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
     }
   },
+
+  // A save the game refuses is told on the console, set aside under the
+  // first free key of world.bad, world.bad.2, ... (the desktop's scheme) and
+  // never deleted; a fresh world starts. The refused bytes are put in place
+  // by the test, with the page's own writes stopped, and the next page
+  // finds them.
+  async refused_save(browser, server) {
+    const refused = "new Uint8Array([81, 83, 65, 86, 2, 0, 0, 0]).buffer"; // QSAV, format version 2
+    const inStore = (body) => `new Promise((done, fail) => {
+      const open = indexedDB.open("quillet", 1);
+      open.onerror = () => fail(open.error);
+      open.onsuccess = () => {
+        const db = open.result, transaction = db.transaction("saves", "readwrite"), store = transaction.objectStore("saves");
+        let result = null;
+        ${body}
+        transaction.oncomplete = () => { db.close(); done(result); };
+        transaction.onabort = () => { db.close(); fail(transaction.error); };
+      };
+    })`;
+    const sizeOf = (key) => inStore(`const get = store.get(${JSON.stringify(key)});
+        get.onsuccess = () => { result = get.result ? get.result.byteLength : -1; };`);
+    let page = await openGame(browser, server);
+    for (const [round, key] of [[1, "world.bad"], [2, "world.bad.2"]]) {
+      await page.evaluate("Module.savedWorldDb = null, 1");
+      await page.evaluate(inStore(`store.put(${refused}, "world");`));
+      page = await openGame(browser, server);
+      const told = () => page.console.filter((m) =>
+        /Saved world not loaded: format version 2, this game reads 1; starting a new one/.test(m.text)).length;
+      for (let wait = 0; wait < 50 && told() < round; wait++) await new Promise((r) => setTimeout(r, 100));
+      check(told() === round, `the refused save was told ${told()} times after ${round} refused saves`);
+      check(!(await page.evaluate("!!Module.worldLoaded")), "a refused save was loaded");
+      await page.waitFor(`${sizeOf(key)}.then((size) => size === 8)`, `the refused save under ${key}`);
+      check((await page.evaluate(sizeOf("world"))) !== 8, "the refused save is still under world");
+    }
+    check((await page.evaluate(sizeOf("world.bad"))) === 8, "the first refused save did not stay under world.bad");
+  },
 };
 
 await runCases("browser_test.mjs", cases);

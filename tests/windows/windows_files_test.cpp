@@ -107,17 +107,35 @@ TEST_F(WindowsFiles, ReadsNothingMissingAndRefusesWhatIsNoFile) {
 }
 
 TEST_F(WindowsFiles, SettingAsideNeverReplacesWhatWasSetAsideBefore) {
-    const std::string path = root + "\\" + SAVED_WORLD_NAME;
-    char moved_to[4300];
-    for (int run = 1; run <= 3; ++run) {
-        write_bytes(path, {static_cast<uint8_t>('0' + run)});
-        ASSERT_TRUE(set_aside(path.c_str(), moved_to, sizeof moved_to));
-    }
-    EXPECT_EQ(std::string(moved_to), path + ".bad.3");
-    EXPECT_EQ(file_bytes(path + ".bad"), std::vector<uint8_t>{'1'});
-    EXPECT_EQ(file_bytes(path + ".bad.2"), std::vector<uint8_t>{'2'});
-    EXPECT_EQ(file_bytes(path + ".bad.3"), std::vector<uint8_t>{'3'});
-    EXPECT_FALSE(set_aside(path.c_str(), moved_to, sizeof moved_to)) << "nothing left to set aside";
+    const std::string path = root + "\\" + SAVED_WORLD_NAME, aside = path + ".bad";
+    write_bytes(path, {'1'});
+    ASSERT_EQ(move_to_free_name(path.c_str(), aside.c_str(), error, sizeof error), SavedWorldMove_Moved)
+        << error;
+    write_bytes(path, {'2'});
+    EXPECT_EQ(move_to_free_name(path.c_str(), aside.c_str(), error, sizeof error), SavedWorldMove_Taken);
+    EXPECT_EQ(file_bytes(aside), std::vector<uint8_t>{'1'});
+    EXPECT_EQ(file_bytes(path), std::vector<uint8_t>{'2'});
+    EXPECT_EQ(move_to_free_name((root + "\\absent").c_str(), (root + "\\x").c_str(), error, sizeof error),
+              SavedWorldMove_Failed);
+}
+
+// One world, one writer: the folder's lock is this process's until released.
+TEST_F(WindowsFiles, OneCopyHoldsTheFolderAndLeftoversAreCleared) {
+    const std::string folder = root + "\\Quillet";
+    SavedWorldLock first, second;
+    ASSERT_EQ(claim_saved_world_folder(folder.c_str(), &first, error, sizeof error), SavedWorldClaim_Held)
+        << error;
+    EXPECT_EQ(claim_saved_world_folder(folder.c_str(), &second, error, sizeof error), SavedWorldClaim_Taken);
+    release_saved_world_folder(&first);
+    EXPECT_EQ(claim_saved_world_folder(folder.c_str(), &second, error, sizeof error), SavedWorldClaim_Held);
+    release_saved_world_folder(&second);
+
+    write_bytes(folder + "\\world.qsav.a1B2c3D4e5F6.tmp", {'x'});
+    write_bytes(folder + "\\world.qsav", {'w'});
+    write_bytes(folder + "\\other.qsav.a1B2c3D4e5F6.tmp", {'o'});
+    EXPECT_EQ(remove_leftover_temporaries(folder.c_str(), SAVED_WORLD_NAME), 1);
+    EXPECT_EQ(file_bytes(folder + "\\world.qsav"), std::vector<uint8_t>{'w'});
+    EXPECT_EQ(files_in(folder), 3) << "the lock, the save and the other file stay";
 }
 
 TEST_F(WindowsFiles, TheFolderIsQuilletUnderAppDataWithItsLettersKept) {

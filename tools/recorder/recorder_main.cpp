@@ -45,7 +45,7 @@ int main(int argc, char* argv[]) {
     }
     printf("Recording to '%s'\n", path);
     SDL_SetMainReady();
-    int status = run_platform(recording_frame);
+    int status = run_platform(GameEntry{recording_frame, nullptr, nullptr, {}}, true);
     if (g_recording) fclose(g_recording);
     return status;
 }

@@ -2,8 +2,9 @@
 // "quillet", store "saves", key "world") into Module.savedWorld ({answered,
 // bytes: a Uint8Array or null for none, answer(bytes), and giveUp() for a
 // game that stops waiting; an answer after that is kept as lateBytes, with
-// late set), and keeps the open database in Module.savedWorldDb for the
-// writes.
+// late set; keys: the store's keys as read with it, so a refused save is set
+// aside under a free key), and keeps the open database in Module.savedWorldDb
+// for the writes.
 //
 // Opening the database takes a few hundred milliseconds on a fresh profile,
 // so the page asks at once, beside the downloads (page.js); quillet.js
@@ -13,7 +14,7 @@
 
 function quilletReadSavedWorld(Module) {
   if (Module.savedWorld) return;
-  var saved = { answered: false, bytes: null, gaveUp: false, late: false, lateBytes: null };
+  var saved = { answered: false, bytes: null, gaveUp: false, late: false, lateBytes: null, keys: [] };
   saved.answer = function (bytes) {
     if (saved.answered) {
       if (saved.gaveUp && !saved.late) {
@@ -37,7 +38,12 @@ function quilletReadSavedWorld(Module) {
     request.onerror = function () { saved.answer(null); };
     request.onsuccess = function () {
       Module.savedWorldDb = request.result;
-      var get = request.result.transaction("saves", "readonly").objectStore("saves").get("world");
+      var store = request.result.transaction("saves", "readonly").objectStore("saves");
+      if (store.getAllKeys) {
+        var keys = store.getAllKeys();
+        keys.onsuccess = function () { saved.keys = keys.result.map(String); };
+      }
+      var get = store.get("world");
       get.onsuccess = function () { saved.answer(get.result ? new Uint8Array(get.result) : null); };
       get.onerror = function () { saved.answer(null); };
     };

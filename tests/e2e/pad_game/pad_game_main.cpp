@@ -101,5 +101,5 @@ int main(int argc, char* argv[]) {
     }
     g_script_path = argv[1];
     SDL_SetMainReady();
-    return run_platform(pad_driven_frame);
+    return run_platform(GameEntry{pad_driven_frame, nullptr, nullptr, {}});
 }

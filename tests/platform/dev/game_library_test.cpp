@@ -86,7 +86,7 @@ TEST(Reload, ALibraryThatCannotLoadKeepsTheOldCodeRunning) {
         const char* reason;
     } cases[] = {
         {"not a library", std::string(8192, 'q'), "invalid ELF header"},
-        {"no exports", read_file(variant("no_exports")), "undefined symbol: quillet_game_exports_v2"},
+        {"no exports", read_file(variant("no_exports")), "undefined symbol: quillet_game_exports_v3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

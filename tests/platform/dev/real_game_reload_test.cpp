@@ -70,8 +70,7 @@ TEST(RealGameReload, PlayGoesOnFromTheSameSpotAndNothingPointsIntoTheOldCode) {
 
     // Whatever the game keeps points into the block or the heap, never into
     // the library; the mixer keeps the addresses of clips, which lie in the block.
-    auto segments =
-        segments_holding(reinterpret_cast<const void*>(session.library.exports.update_and_render));
+    auto segments = segments_holding(reinterpret_cast<const void*>(session.library.exports.entry.frame));
     ASSERT_FALSE(segments.empty());
     const uintptr_t* words = reinterpret_cast<const uintptr_t*>(bench.block);
     for (size_t i = 0; i < GAME_MEMORY_SIZE / sizeof(uintptr_t); ++i)

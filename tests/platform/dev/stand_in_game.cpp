@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/world_data/library_exports.h"
+#include "platform/game_entry.h"
 
 #ifndef STAND_IN_STEP
 #define STAND_IN_STEP 1
@@ -74,9 +74,12 @@ static bool stand_in_load(GameMemory* memory, uint64_t, const uint8_t* bytes, si
 #define STAND_IN_LOAD nullptr
 #endif
 
-extern "C" __attribute__((visibility("default"))) GameLibraryExports quillet_game_exports_v2() {
-    return GameLibraryExports{sizeof(StandInState), STAND_IN_LAYOUT_VERSION, stand_in_frame, 1, STAND_IN_SAVE,
-                              STAND_IN_LOAD};
+extern "C" __attribute__((visibility("default"))) GameLibraryExports quillet_game_exports_v3() {
+    GameEntry entry = {};
+    entry.frame = stand_in_frame;
+    entry.save_world = STAND_IN_SAVE;
+    entry.load_world = STAND_IN_LOAD;
+    return GameLibraryExports{sizeof(StandInState), STAND_IN_LAYOUT_VERSION, 1, entry};
 }
 #else
 extern "C" __attribute__((visibility("default"))) bool stand_in_only_frame(GameMemory* m, uint64_t s,

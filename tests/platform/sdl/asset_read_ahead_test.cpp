@@ -82,7 +82,7 @@ TEST(AssetReadAhead, EachCallGetsThePlainLoadWithItsLinesPrintedThen) {
     EXPECT_NE(plain_sound_lines[1].out.find("Invalid chunk descriptor 'RIFX'"), std::string::npos);
     EXPECT_NE(plain_sound_lines[2].out.find("Not a regular file!"), std::string::npos);
 
-    const AssetFileList list{images, 4, sounds, 3};
+    const GameStartUpFiles list{images, 4, sounds, 3};
     // The worker reads every file and prints nothing of its own.
     Printed while_reading = printed_by([&] {
         start_asset_read_ahead(&list);

@@ -300,7 +300,7 @@ TEST(GamepadLoop, APadPluggedInWhileTheLoopRunsDrivesTheButtonsAndUnpluggingRele
     // drops pad presses for an unfocused window unless told otherwise.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     script = LoopScript{};
-    EXPECT_EQ(run_platform(plug_in_a_pad_mid_run), 0);
+    EXPECT_EQ(run_platform(GameEntry{plug_in_a_pad_mid_run, nullptr, nullptr, {}}), 0);
     ASSERT_EQ(script.error, "");
     ASSERT_GT(script.z_frame, 0) << "A never reached key_z";
     EXPECT_EQ(script.z_seen.half_transitions, 1);

@@ -145,4 +145,99 @@ TEST(Keyboard, KeysThroughTheSourcesFollowTheKeyboardRule) {
     }
 }
 
+// The scancode of a key code on a US layout, for the keys these tests use.
+SDL_Scancode us_scancode(SDL_Keycode key_code) {
+    if (key_code & SDLK_SCANCODE_MASK) return static_cast<SDL_Scancode>(key_code & ~SDLK_SCANCODE_MASK);
+    if (key_code >= 'a' && key_code <= 'z')
+        return static_cast<SDL_Scancode>(SDL_SCANCODE_A + (key_code - 'a'));
+    if (key_code == SDLK_ESCAPE) return SDL_SCANCODE_ESCAPE;
+    if (key_code == SDLK_SPACE) return SDL_SCANCODE_SPACE;
+    return SDL_SCANCODE_UNKNOWN;
+}
+
+// With nothing chosen, the player's keyboard is the table, event for event.
+TEST(PlayerKeyboard, TheDefaultsAreTheTableOnAUsLayout) {
+    std::mt19937 random(17);
+    Keyboard keyboard;
+    set_default_keyboard(&keyboard);
+    GameInput by_table = {}, by_keyboard = {};
+    InputSources table_sources = {}, keyboard_sources = {};
+    for (int event = 0; event < 20000; ++event) {
+        uint32_t type = random() % 2 ? SDL_KEYDOWN : SDL_KEYUP;
+        SDL_Keycode key_code = random() % 10 == 0 ? SDLK_SPACE : MAPPINGS[random() % 21].key_code;
+        key_event_to_sources(&table_sources, &by_table, type, key_code);
+        keyboard_event_to_sources(&keyboard, &keyboard_sources, &by_keyboard, type, key_code,
+                                  us_scancode(key_code));
+        run_idle_frames(&table_sources, &by_table);
+        run_idle_frames(&keyboard_sources, &by_keyboard);
+        ASSERT_TRUE(same_buttons(by_table, by_keyboard)) << "after event " << event;
+    }
+}
+
+struct LayoutKey {
+    const char* layout;
+    SDL_Keycode key_code;  // what the layout types
+    SDL_Scancode scancode;
+    int button;  // -1: none
+};
+
+TEST(PlayerKeyboard, KeysCountByTheLetterTheyTypeAndNonLatinOnesByTheirPlace) {
+    const LayoutKey cases[] = {
+        {"AZERTY: z is where w is on US", SDLK_z, SDL_SCANCODE_W, GameButton_Z},
+        {"AZERTY: w in z's place is no key", SDLK_w, SDL_SCANCODE_Z, -1},
+        {"AZERTY: a in q's place", SDLK_a, SDL_SCANCODE_Q, GameButton_A},
+        {"QWERTZ: z is where y is on US", SDLK_z, SDL_SCANCODE_Y, GameButton_Z},
+        {"QWERTZ: y in z's place is no key", SDLK_y, SDL_SCANCODE_Z, -1},
+        {"Russian: ya in z's place", 0x44f, SDL_SCANCODE_Z, GameButton_Z},
+        {"Russian: che in x's place", 0x447, SDL_SCANCODE_X, GameButton_X},
+        {"Russian: yery in s's place", 0x44b, SDL_SCANCODE_S, GameButton_S},
+        {"Greek: zeta in z's place", 0x3b6, SDL_SCANCODE_Z, GameButton_Z},
+        {"a character in a place of no game key", 0x446, SDL_SCANCODE_W, -1},
+    };
+    for (const LayoutKey& c : cases) {
+        SCOPED_TRACE(c.layout);
+        Keyboard keyboard;
+        set_default_keyboard(&keyboard);
+        GameInput input = {};
+        InputSources sources = {};
+        keyboard_event_to_sources(&keyboard, &sources, &input, SDL_KEYDOWN, c.key_code, c.scancode);
+        for (int i = 0; i < GAME_BUTTON_COUNT; ++i)
+            EXPECT_EQ(game_button(&input, i)->ended_down, i == c.button) << "button " << i;
+    }
+}
+
+TEST(PlayerKeyboard, ChosenKeysTakeTheActionAndFreeItsDefault) {
+    // SDL names keys through its keymap, which comes with its video.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    Keyboard keyboard;
+    set_default_keyboard(&keyboard);
+    const char text[] = "jump = Space\nanchor = Left Shift\nreel = Keypad 0, z\n";
+    EXPECT_EQ(
+        read_key_bindings(&keyboard.bindings, text, sizeof text - 1, "keys.conf", sdl_key_from_name, nullptr),
+        0);
+    GameInput input = {};
+    InputSources sources = {};
+    keyboard_event_to_sources(&keyboard, &sources, &input, SDL_KEYDOWN, SDLK_SPACE, SDL_SCANCODE_SPACE);
+    keyboard_event_to_sources(&keyboard, &sources, &input, SDL_KEYDOWN, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT);
+    keyboard_event_to_sources(&keyboard, &sources, &input, SDL_KEYDOWN, SDLK_x, SDL_SCANCODE_X);
+    EXPECT_TRUE(input.key_z.ended_down);
+    EXPECT_TRUE(input.key_x.ended_down);
+    input = {};
+    sources = {};
+    set_default_keyboard(&keyboard);
+    read_key_bindings(&keyboard.bindings, text, sizeof text - 1, "keys.conf", sdl_key_from_name, nullptr);
+    keyboard_event_to_sources(&keyboard, &sources, &input, SDL_KEYDOWN, SDLK_x, SDL_SCANCODE_X);
+    EXPECT_FALSE(input.key_x.ended_down) << "x is no longer the anchor's";
+    keyboard_event_to_sources(&keyboard, &sources, &input, SDL_KEYDOWN, SDLK_z, SDL_SCANCODE_Z);
+    EXPECT_TRUE(input.key_s.ended_down) << "z reels";
+    EXPECT_FALSE(input.key_z.ended_down);
+    keyboard_event_to_sources(&keyboard, &sources, &input, SDL_KEYDOWN, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    EXPECT_TRUE(input.key_escape.ended_down) << "Escape is no action";
+    EXPECT_EQ(sdl_key_from_name("F5"), KEY_RESERVED);
+    EXPECT_EQ(sdl_key_from_name("no such key"), 0u);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+}
+
 }  // namespace

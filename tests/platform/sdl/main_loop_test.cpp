@@ -86,7 +86,7 @@ bool note_first_frame(GameMemory* memory, uint64_t memory_size, double dt, GameI
 TEST_F(MainLoop, FirstCallGetsAZeroedBlockTheServicesAndADtJustAboveOneSixtieth) {
     first = FirstFrame{};
     first.started = SteadyClock::now();
-    EXPECT_EQ(run_platform(note_first_frame), 0);
+    EXPECT_EQ(run_platform(GameEntry{note_first_frame, nullptr, nullptr, {}}), 0);
 
     EXPECT_EQ(first.calls, 1);
     EXPECT_TRUE(first.memory_all_zero);
@@ -139,7 +139,7 @@ bool record_window_then(GameMemory* m, uint64_t s, double dt, GameInput* in, Pla
 
 TEST_F(MainLoop, GameReturningFalseEndsTheLoopWithStatusZeroAndNoFinalSwap) {
     last = LastFrame{};
-    EXPECT_EQ(run_platform(record_window_then), 0);
+    EXPECT_EQ(run_platform(GameEntry{record_window_then, nullptr, nullptr, {}}), 0);
     EXPECT_EQ(last.calls, 2);
 
     // The blue frame was swapped, so the read-back does show swaps...
@@ -186,7 +186,7 @@ bool resize_to_800_by_600(GameMemory*, uint64_t, double, GameInput*, PlatformSer
 
 TEST_F(MainLoop, ResizingTheWindowSetsTheRendererUpForTheNewWidthAndHeight) {
     resize = Resize{};
-    EXPECT_EQ(run_platform(resize_to_800_by_600), 0);
+    EXPECT_EQ(run_platform(GameEntry{resize_to_800_by_600, nullptr, nullptr, {}}), 0);
     // renderer_init's 16:9 viewport for 800 x 600; with width and height
     // swapped it would be (0, 231, 600, 337).
     EXPECT_EQ(resize.seen, (Viewport{0, 75, 800, 450}))
@@ -222,7 +222,7 @@ bool move_the_window(GameMemory*, uint64_t, double, GameInput*, PlatformServices
 
 TEST_F(MainLoop, MovingTheWindowLeavesTheRendererAlone) {
     move = Move{};
-    EXPECT_EQ(run_platform(move_the_window), 0);
+    EXPECT_EQ(run_platform(GameEntry{move_the_window, nullptr, nullptr, {}}), 0);
     ASSERT_TRUE(move.moved);
     EXPECT_EQ(move.seen, (Viewport{1, 2, 3, 4}));
 }
@@ -258,7 +258,7 @@ bool hold_f11_then_press_again(GameMemory*, uint64_t, double, GameInput* input, 
 
 TEST_F(MainLoop, F11HeldForManyFramesTogglesOnceAndAFreshPressTogglesBack) {
     f11_frames.clear();
-    EXPECT_EQ(run_platform(hold_f11_then_press_again), 0);
+    EXPECT_EQ(run_platform(GameEntry{hold_f11_then_press_again, nullptr, nullptr, {}}), 0);
     const F11Frame windowed_up = {false, false, 0}, full_held = {true, true, 0};
     std::vector<F11Frame> expected = {windowed_up};
     for (int i = 0; i < 9; ++i) expected.push_back(full_held);  // acted on, then the press is spent
@@ -281,7 +281,7 @@ bool tap_f11_within_one_drain(GameMemory*, uint64_t, double, GameInput* input, P
 // tap toggles like any press and the game sees the key up after it.
 TEST_F(MainLoop, F11DownAndUpWithinOneDrainTogglesOnceAndIsReleasedAfterTheFrame) {
     f11_frames.clear();
-    EXPECT_EQ(run_platform(tap_f11_within_one_drain), 0);
+    EXPECT_EQ(run_platform(GameEntry{tap_f11_within_one_drain, nullptr, nullptr, {}}), 0);
     EXPECT_EQ(f11_frames, (std::vector<F11Frame>{{false, false, 0}, {true, true, 0}, {true, false, 1}}));
 }
 
@@ -320,7 +320,7 @@ bool shift_z_and_space_from_the_server(GameMemory*, uint64_t, double, GameInput*
 
 TEST_F(MainLoop, KeysFromTheServerReachTheirButtonsWhateverTheModifiers) {
     x_keys = XKeys{};
-    EXPECT_EQ(run_platform(shift_z_and_space_from_the_server), 0);
+    EXPECT_EQ(run_platform(GameEntry{shift_z_and_space_from_the_server, nullptr, nullptr, {}}), 0);
     // Shifted z is still z; Shift and Space drive nothing. (Should the window
     // lose the focus to another test's window meanwhile, SDL releases z at
     // once, which leaves it up with a count of 2: still z's own button.)
@@ -353,8 +353,11 @@ using MainLoopDeathTest = MainLoop;
 // The loop ends (so the world can be kept) and its status is the process's.
 TEST_F(MainLoopDeathTest, WindowCloseEndsTheLoopWithStatusZeroWithoutCallingTheGameAgain) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT({ _exit(run_platform(push_quit_then_fail_if_called_again)); }, ::testing::ExitedWithCode(0),
-                "");
+    EXPECT_EXIT(
+        {
+            _exit(run_platform(GameEntry{push_quit_then_fail_if_called_again, nullptr, nullptr, {}}));
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MainLoopDeathTest, StartUpFailuresSayWhatFailedAndWhyAndGiveStatusOne) {
@@ -362,14 +365,14 @@ TEST_F(MainLoopDeathTest, StartUpFailuresSayWhatFailedAndWhyAndGiveStatusOne) {
     EXPECT_EXIT(
         {
             setenv("SDL_VIDEODRIVER", "no_such_driver", 1);
-            exit(run_platform(never_called));
+            exit(run_platform(GameEntry{never_called, nullptr, nullptr, {}}));
         },
         ::testing::ExitedWithCode(1), "^Quillet could not start: SDL_Init: no_such_driver not available\n$");
     // SDL's dummy video driver starts, but has no OpenGL for a window.
     EXPECT_EXIT(
         {
             setenv("SDL_VIDEODRIVER", "dummy", 1);
-            exit(run_platform(never_called));
+            exit(run_platform(GameEntry{never_called, nullptr, nullptr, {}}));
         },
         ::testing::ExitedWithCode(1), "^Quillet could not start: SDL_CreateWindow: .*OpenGL.*\n$");
 }
