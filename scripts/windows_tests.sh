@@ -7,6 +7,7 @@ jobs=${1:-8}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-windows
 cd "$root"
+cmake --build --preset windows -j "$jobs" --target windows_dist >/dev/null
 ctest --preset windows -j "$jobs"
 # The player's zip is the same bytes from a second build in another folder.
 repro=$build/reproduced
