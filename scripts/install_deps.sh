@@ -28,8 +28,9 @@ sets[dev]="inotify-tools"
 # The Windows build (make windows): the mingw-w64 cross compiler (POSIX
 # threads, for std::thread), wine to run its tests and the game, dpkg-dev for
 # apt-get source (SDL2 and GLEW are built from Debian's sources,
-# scripts/windows_deps.sh), zip for the player's zip.
-sets[windows]="g++-mingw-w64-x86-64-posix wine64 dpkg-dev zip unzip"
+# scripts/windows_deps.sh), zip for the player's zip, python3 for the
+# session test's sound check.
+sets[windows]="g++-mingw-w64-x86-64-posix wine64 dpkg-dev zip unzip python3"
 # make test proves every target, so it needs what each of them needs.
 includes_test="play web package dev windows"
 
