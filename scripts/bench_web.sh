@@ -8,11 +8,14 @@
 # Needs build-bench (make bench) and build-web (make web); called by
 # scripts/bench.sh, run from the repository root. Last, frames per second and frame callback time of the
 # page in Chromium, Firefox and WebKit, each beside a page that only clears
-# its canvas, in the same browser (bench/web_fps.mjs).
+# its canvas, in the same browser (bench/web_fps.mjs); then Lighthouse's scores, and
+# the first frame and the bytes on its mobile profile beside a floor page
+# (bench/web_audit.mjs).
 #
 #   WEB_STARTUP_RUNS (default 5)  browser and desktop start-ups for the medians
 #   WEB_FPS_SECONDS (default 10)  measuring time of each scene in each browser
 #   WEB_FPS_ENGINES (default "chromium firefox webkit")
+#   WEB_AUDIT_RUNS (default 3)    Lighthouse runs and throttled first frames for the medians
 set -euo pipefail
 BUILD=${BUILD:-build-bench}
 WEB=${WEB:-build-web}
@@ -100,3 +103,25 @@ awk '
   }' "$OUT/fps.txt"
 echo "(callback ms: the page's animation-frame callbacks per frame, mean and 95th percentile;"
 echo " load: the one-minute load average when the row was measured; floor measured just before, in the same browser)"
+
+echo
+echo "== The page on a phone's network, and the web's audits (Lighthouse 12, its mobile and desktop profiles)"
+node bench/web_audit.mjs "$WEB" "${WEB_AUDIT_RUNS:-3}" | tee "$OUT/audit.txt" | grep -v '^web_audit answer '
+echo
+awk '
+  $1 == "web_audit" { v[$2] = $3 }
+  END {
+    printf "| %-44s | %10s | %10s |\n", "Lighthouse 12", "mobile", "desktop"
+    printf "|%s|%s|%s|\n", "----------------------------------------------", "------------", "------------"
+    split("performance accessibility best-practices seo", c, " ")
+    for (i = 1; i <= 4; ++i) printf "| %-44s | %10s | %10s |\n", c[i], v["lighthouse_mobile_" c[i]], v["lighthouse_desktop_" c[i]]
+    printf "| %-44s | %10s | %10s |\n", "largest contentful paint, simulated (ms)", v["lighthouse_mobile_lcp_ms"], v["lighthouse_desktop_lcp_ms"]
+    printf "| %-44s | %10s | %10s |\n", "total blocking time, simulated (ms)", v["lighthouse_mobile_tbt_ms"], v["lighthouse_desktop_tbt_ms"]
+    printf "\n| %-44s | %10s | %10s |\n", "Mobile profile, applied (ms, bytes)", "game", "floor"
+    printf "|%s|%s|%s|\n", "----------------------------------------------", "------------", "------------"
+    printf "| %-44s | %10s | %10s |\n", "first frame after navigation (ms)", v["mobile_first_frame_ms"], v["mobile_floor_first_frame_ms"]
+    printf "| %-44s | %10s | %10s |\n", "bytes sent before the first frame", v["bytes_before_first_frame"], ""
+    printf "| %-44s | %10s | %10s |\n", "bytes sent in all on a first visit", v["bytes_first_visit"], ""
+  }' "$OUT/audit.txt"
+echo "(mobile profile applied by DevTools: 150 ms round trip, 1.6 Mbit/s down, the CPU 4 times slower;"
+echo " the build served as its zip serves it, .br copies beside the larger files; medians of ${WEB_AUDIT_RUNS:-3} runs)"

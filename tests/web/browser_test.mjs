@@ -511,7 +511,7 @@ const cases = {
     let release;
     const held = new Promise((r) => (release = r));
     const slow = await serveFolder(resolve(webDir), (path) =>
-      /^\/quillet\./.test(path) ? { rate: 100 * 1024, holdAt: path === "/quillet.data" ? 200000 : Infinity, until: held }
+      /^\/quillet\./.test(path) ? { rate: 100 * 1024, holdAt: path === "/quillet.data" ? 100000 : Infinity, until: held }
         : undefined);
     // Sampled on a timer, not on animation frames: a browser drawing in
     // software may draw none for seconds while it starts.
@@ -542,7 +542,7 @@ const cases = {
     const drawn = filled / (filled + empty);
     check(filled + empty > 3 * inner.width && drawn > from - 0.05 && drawn < to + 0.05,
       `the bar shows ${filled} filled and ${empty} empty pixels for ${from}..${to} of the download`);
-    const title = await page.evaluate("document.querySelector('#loading h1').textContent");
+    const title = await page.evaluate("document.querySelector('#loading .title').textContent");
     check(title === "QUILLET", `the loading screen says ${title}`);
     release();
 
@@ -681,9 +681,9 @@ const cases = {
     check(white > 1000, "no title after the click");
   },
 
-  // A new player sees how to play (how to climb among it) and can close it;
-  // the picture then takes the room, the page remembers, and the footer
-  // opens it again.
+  // A new player sees how to play (how to climb among it) over the bottom
+  // of the picture, which keeps its whole size and its title in sight, and
+  // can close it; the page remembers, and the footer opens it again.
   async how_to(browser, server) {
     const page = await openGame(browser, server, { howTo: true });
     const shown = () => page.evaluate("!document.getElementById('how-to').hidden");
@@ -693,12 +693,16 @@ const cases = {
           /ledge/.test(text) && /S reels/.test(text), `how to play says: ${text}`);
     save("how_to.png", await page.screenshot());
     const before = await canvasBox(page);
+    const panel = await page.evaluate(`(() => { const r = document.getElementById("how-to").getBoundingClientRect();
+      return { top: r.top, bottom: r.bottom }; })()`);
+    check(panel.top >= before.y + 0.6 * before.height && panel.bottom <= before.y + before.height,
+      `how to play is not over the picture's bottom: ${JSON.stringify({ panel, before })}`);
     await page.evaluate("document.getElementById('how-to-close').click(), 1");
     await page.waitFrames(5);
     check(!(await shown()), "how to play stays after closing");
     const after = await canvasBox(page);
-    check(after.height > before.height + 50 && after.pixelHeight === Math.round(after.height),
-      `the picture did not take the room: ${before.height} -> ${after.height} (${after.pixelHeight} pixels)`);
+    check(after.height === before.height && after.pixelHeight === Math.round(after.height),
+      `the picture changed size with how to play: ${before.height} -> ${after.height} (${after.pixelHeight} pixels)`);
     // The old document is marked: a reload served from the offline cache
     // can draw its first frame between two polls.
     await page.evaluate("window.beforeReload = true, setTimeout(() => location.reload(), 0), 1");

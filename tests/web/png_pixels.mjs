@@ -1,10 +1,12 @@
 // Decodes the PNG files Chromium's screenshots are (8-bit RGB or RGBA, not
-// interlaced) into RGBA pixels.
+// interlaced), and the palette files the asset generator writes (8 bits an
+// index, with or without tRNS), into RGBA pixels.
 import { inflateSync } from "node:zlib";
 
 export function decodePng(buffer) {
   let at = 8;
   let width = 0, height = 0, channels = 0;
+  let palette = null, alphas = null;
   const data = [];
   while (at < buffer.length) {
     const length = buffer.readUInt32BE(at);
@@ -14,8 +16,12 @@ export function decodePng(buffer) {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
       const colour = body[9];
-      if (body[8] !== 8 || body[12] !== 0 || (colour !== 2 && colour !== 6)) throw new Error("unsupported PNG");
-      channels = colour === 6 ? 4 : 3;
+      if (body[8] !== 8 || body[12] !== 0 || (colour !== 2 && colour !== 3 && colour !== 6)) throw new Error("unsupported PNG");
+      channels = colour === 6 ? 4 : colour === 3 ? 1 : 3;
+    } else if (type === "PLTE") {
+      palette = body;
+    } else if (type === "tRNS") {
+      alphas = body;
     } else if (type === "IDAT") {
       data.push(body);
     }
@@ -44,6 +50,14 @@ export function decodePng(buffer) {
     }
   }
   const pixels = Buffer.alloc(width * height * 4);
+  if (channels === 1) {
+    for (let i = 0; i < width * height; i++) {
+      const index = rows[i];
+      pixels.set(palette.subarray(index * 3, index * 3 + 3), i * 4);
+      pixels[i * 4 + 3] = alphas && index < alphas.length ? alphas[index] : 255;
+    }
+    return { width, height, pixels };
+  }
   for (let i = 0; i < width * height; i++) {
     pixels[i * 4] = rows[i * channels];
     pixels[i * 4 + 1] = rows[i * channels + 1];

@@ -132,7 +132,9 @@ async function layout(page) {
     const vw = Math.floor(h * (16 / 9));
     view = { x: box.x + Math.floor((w - vw) / 2), y: box.y, width: vw, height: h };
   }
-  return { box, view };
+  const stage = await page.evaluate(`(() => { const r = document.getElementById("stage").getBoundingClientRect();
+    return { x: r.x, y: r.y, width: r.width, height: r.height }; })()`);
+  return { box, view, stage };
 }
 
 // The controls on screen: circles for the pad and buttons (by label), the
@@ -145,7 +147,9 @@ async function controls(page) {
       return { x: r.x + r.width / 2, y: r.y + r.height / 2, r: r.width / 2, box: { x: r.x, y: r.y, width: r.width, height: r.height },
                alpha: Number((getComputedStyle(e).backgroundColor.match(/rgba\\(.*,\\s*([0-9.]+)\\)/) || [0, 1])[1]) }; };
     const found = { pad: circle(layer.querySelector(".touch-pad")) };
-    for (const e of layer.querySelectorAll(".touch-control:not(.touch-pad)")) found[e.textContent.toLowerCase()] = circle(e);
+    for (const e of layer.querySelectorAll(".touch-control:not(.touch-pad)")) {
+      found[e.dataset.control] = { ...circle(e), label: e.textContent };
+    }
     found.fullscreen = circle(document.getElementById("touch-fullscreen"));
     return found;
   })()`);
@@ -204,18 +208,21 @@ async function checkStill(page, when) {
 
 const cases = {
   // A phone held upright, as a new player first sees it (how to play
-  // open): the controls come with the first touch, lie in the band below
-  // the picture, start the game and the sound, leave the page unscrolled
-  // and unzoomed, and go with a key or a pad button; how to play scrolls
-  // and closes under a finger, and a tap on the end message plays again.
+  // open): the controls are there from the first frame, lie in the band
+  // below the picture (how to play between the two), start the game and
+  // the sound, leave the page unscrolled and unzoomed, and go with a key or
+  // a pad button; how to play scrolls and closes under a finger, and a tap
+  // on the end message plays again.
   portrait: except(NO_TOUCH, async (browser, server) => {
     const page = await openPhone(browser, server, 390, 844, { howTo: true });
-    const { box, view } = await layout(page);
-    const band = { x: box.x, y: view.y + view.height + 2, width: box.width, height: box.y + box.height - view.y - view.height - 4 };
+    const { box, view, stage } = await layout(page);
+    const band = { x: box.x, y: view.y + view.height + 2, width: box.width, height: stage.y + stage.height - view.y - view.height - 4 };
     check(band.height > 150, `no band below the picture: ${JSON.stringify(band)}`);
-    check((await controls(page)) === null, "controls before any touch");
+    // The picture low on the screen, over the thumbs, not in its middle.
+    check(view.y > 0.15 * 844, `the picture is at the top of the screen: ${JSON.stringify(view)}`);
+    const first = await controls(page);
+    check(first && first.jump.label === "TAP TO START", `no controls, or Jump says no "TAP TO START": ${JSON.stringify(first)}`);
     const before = await shot(page, "portrait_before.png");
-    check(countPixels(before, band, lit) === 0, "the band below the picture is lit before any touch");
     check((await page.evaluate("Module.quilletAudio.context.state")) === "suspended", "sound before a gesture");
 
     // A tap on the picture: controls and sound, and the title stays.
@@ -230,7 +237,7 @@ const cases = {
       check(c.box.width >= 48 && c.box.height >= 48, `${name} is ${c.box.width}x${c.box.height} CSS pixels`);
       check(c.alpha > 0 && c.alpha < 0.5, `${name} is not semi-transparent (fill alpha ${c.alpha})`);
       if (name === "fullscreen") continue;
-      check(c.box.y >= view.y + view.height && c.box.y + c.box.height <= box.y + box.height,
+      check(c.box.y >= view.y + view.height && c.box.y + c.box.height <= stage.y + stage.height,
         `${name} is not in the band below the picture: ${JSON.stringify(c.box)}`);
     }
     // Drawn by the page in the band, nothing over the picture.
@@ -267,19 +274,20 @@ const cases = {
     await checkStill(page, "after a swipe, a pinch and a long press");
     check((await touchLog(page)) === "", "a swipe or pinch off the controls pressed something");
 
-    // Jump starts the game.
+    // Jump starts the game, and says so no more.
     await tap(page, on(shown.jump, 6));
     await page.waitFrames(20);
     const playing = await shot(page);
     check(countPixels(playing, TITLE_TEXT(view), white) < 50, "a tap on Jump left the title on screen");
     const jumpLog = await touchLog(page);
     check(jumpLog === `${JUMP}+ ${JUMP}-`, `Jump was not one press and one release: ${jumpLog}`);
+    check((await controls(page)).jump.label === "JUMP", "Jump still says to start once the game started");
 
     // A key hides them; the next touch brings them back; a pad button hides them.
     await page.press(...KEYS.down);
     await page.waitFrames(3);
     check((await controls(page)) === null, "the controls stay after a key");
-    check(countPixels(await shot(page, "portrait_after_key.png"), band, lit) === 0, "the band stays lit after a key");
+    save("portrait_after_key.png", await page.screenshot());
     await tap(page, { x: 195, y: 100, id: 7 });
     check((await controls(page)) !== null, "no controls after touching again");
     await page.evaluate("testPad.plugged = true; testPad.buttons[0] = true; 1");
@@ -309,7 +317,7 @@ const cases = {
     check(placed, "the controls went with how to play");
     for (const name of ["pad", "jump", "anchor", "reel"]) {
       const c = placed[name].box;
-      check(c.y >= closed.view.y + closed.view.height && c.y + c.height <= closed.box.y + closed.box.height,
+      check(c.y >= closed.view.y + closed.view.height && c.y + c.height <= closed.stage.y + closed.stage.height,
         `${name} left the band once how to play closed: ${JSON.stringify(c)}`);
     }
     save("portrait_how_to_closed.png", await page.screenshot());
@@ -332,29 +340,30 @@ const cases = {
     check(errors.length === 0 && page.errors.length === 0, `errors: ${JSON.stringify([...errors, ...page.errors])}`);
   }),
 
-  // A phone held sideways: the controls keep off the middle of the picture;
-  // walking, jumping while walking, sliding off, a second finger, x with
-  // Up, touchcancel and a lost focus.
+  // A phone held sideways: the controls are there from the first frame,
+  // off the picture but for the shaft's walls, and the first tap on Jump
+  // starts the game; walking, jumping while walking, sliding off, a second
+  // finger, x with Up, touchcancel and a lost focus.
   landscape: except(NO_TOUCH, async (browser, server) => {
     const page = await openPhone(browser, server, 844, 390);
     const { view } = await layout(page);
-    const before = await shot(page);
-    await tap(page, { x: view.x + view.width / 2, y: view.y + view.height / 3, id: 1 });
-    await page.waitFrames(3);
     const c = await controls(page);
-    check(c, "no controls after the first touch");
-    const image = await shot(page, "landscape_controls.png");
-    const middle = part(view, 0.2, 0, 0.6, 1);
-    const covered = changedPixels(before, image, middle);
-    check(covered < 0.005 * middle.width * middle.height, `controls over the middle of the picture: ${covered} pixels`);
-    // They sit low in the outer corners, each on its own side.
-    check(c.pad.x < view.x + 0.2 * view.width && c.jump.x > view.x + 0.8 * view.width, "controls off their corners");
+    check(c, "no controls before the first touch");
+    const title = await shot(page, "landscape_controls.png");
+    check(countPixels(title, TITLE_TEXT(view), white) > 1000, "no title at the start");
+    // Low in the outer corners, each on its own side, reaching no further
+    // in than the walls (a player at the wall stays in sight).
+    const wall = 0.09 * view.width;
+    check(c.pad.x + c.pad.r <= view.x + wall && c.jump.x - c.jump.r >= view.x + view.width - wall &&
+          c.anchor.x - c.anchor.r >= view.x + view.width - wall,
+          `controls over the shaft: ${JSON.stringify({ view, pad: c.pad.box, anchor: c.anchor.box })}`);
     check(c.pad.y > view.y + view.height / 2 && c.jump.y > view.y + view.height / 2, "controls not at the bottom");
-    await touchLog(page);
+    check(view.height >= 0.8 * 390, `the picture gave the controls too much: ${JSON.stringify(view)}`);
 
     await tap(page, on(c.jump, 2));
     await page.waitFrames(30);
     await touchLog(page);
+    check(countPixels(await shot(page), TITLE_TEXT(view), white) < 50, "the first tap on Jump left the title on screen");
     check((await page.evaluate("testJumps")) >= 1, "the Jump that started play made no jump sound");
 
     // Left held walks; a second finger taps Jump meanwhile: a jump, and

@@ -214,7 +214,16 @@ export class Page {
         if (again[0] === inner[0] && again[1] === inner[1]) break;
         inner = again;
       }
-      if (inner[0] === width && inner[1] === height) return;
+      if (inner[0] === width && inner[1] === height) {
+        // Without a window manager a resized MiniBrowser window loses the
+        // keyboard focus and gets no focus event back, which a player's
+        // window never does: the page would stay paused as it does for a
+        // player who went to another window. The focus a window manager
+        // would give back:
+        await this.request("POST", "/execute/sync", {
+          script: "if (!document.hasFocus()) window.dispatchEvent(new FocusEvent('focus'));", args: [] });
+        return;
+      }
       this.chrome = { width: width + this.chrome.width - inner[0], height: height + this.chrome.height - inner[1] };
     }
     throw new Error(`the viewport does not become ${width}x${height}`);

@@ -5,7 +5,8 @@
 // icon_64.png, icon_128.png and icon_256.png (the build's install rules name
 // and place them). With --web-icons it writes the browser build's icons:
 // icon_192.png and icon_512.png (the application icon), icon_maskable_512.png
-// and apple-touch-icon.png (192 pixels, opaque, the maskable picture). With
+// and apple-touch-icon.png (192 pixels, opaque, the maskable picture), and
+// loading_backdrop.png, the title's picture at a quarter of its size. With
 // --icon-header it writes the 64-pixel icon as a C++ header of RGBA bytes,
 // which the build compiles into the game for its window. It does not read
 // anything, and it is not part of the game.
@@ -13,13 +14,26 @@
 #include <string>
 
 #include "asset_images.h"
+#include "palette_image.h"
 #include "sound_synthesis.h"
 #include "wav_writer.h"
 
 struct ImageAsset {
     const char* name;
     Canvas (*draw)();
+    bool palette;  // written with 256 colours: a quarter of the bytes, the same look
 };
+
+// A little error diffusion: enough that the dark sky's gradients do not
+// band, little enough that the rows stay repetitive for the compressor.
+constexpr float PALETTE_DITHER = 0.3f;
+
+static bool write_image(const Canvas& canvas, bool palette, const std::string& path) {
+    if (!palette) return write_canvas_png(canvas, path.c_str());
+    PaletteImage image = quantise_to_palette(canvas_to_straight_rgba8(canvas), canvas.width, canvas.height,
+                                             256, PALETTE_DITHER);
+    return write_palette_png(image, path.c_str());
+}
 
 static int write_icons(const std::string& folder) {
     Canvas icon = draw_icon_image();
@@ -50,10 +64,17 @@ static int write_web_icons(const std::string& folder) {
     bool ok = true;
     for (const Sized& file : files) {
         std::string path = folder + "/" + file.name;
-        if (!write_canvas_png(shrink_canvas(*file.master, WEB_ICON_MASTER / file.size), path.c_str())) {
+        if (!write_image(shrink_canvas(*file.master, WEB_ICON_MASTER / file.size), true, path)) {
             std::fprintf(stderr, "asset_generator: cannot write '%s'\n", path.c_str());
             ok = false;
         }
+    }
+    // The loading screen's backdrop: the title's picture a quarter the size,
+    // a few kilobytes that show the game's sky while the game downloads.
+    std::string backdrop = folder + "/loading_backdrop.png";
+    if (!write_image(shrink_canvas(draw_planet_image(), 4), true, backdrop)) {
+        std::fprintf(stderr, "asset_generator: cannot write '%s'\n", backdrop.c_str());
+        ok = false;
     }
     return ok ? 0 : 1;
 }
@@ -87,15 +108,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string folder = argv[1];
-    const ImageAsset images[] = {{"planet.png", draw_planet_image},
-                                 {"tile_01.png", draw_tile_image},
-                                 {"heart.png", draw_heart_image},
-                                 {"heart_container.png", draw_heart_container_image},
-                                 {"walker.png", draw_walker_image}};
+    const ImageAsset images[] = {{"planet.png", draw_planet_image, true},
+                                 {"tile_01.png", draw_tile_image, false},
+                                 {"heart.png", draw_heart_image, false},
+                                 {"heart_container.png", draw_heart_container_image, false},
+                                 {"walker.png", draw_walker_image, false}};
     bool ok = true;
     for (const ImageAsset& image : images) {
         std::string path = folder + "/" + image.name;
-        if (!write_canvas_png(image.draw(), path.c_str())) {
+        if (!write_image(image.draw(), image.palette, path)) {
             std::fprintf(stderr, "asset_generator: cannot write '%s'\n", path.c_str());
             ok = false;
         }

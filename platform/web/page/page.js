@@ -191,7 +191,6 @@
       Module.firstFrameAt = performance.now();
       if (state === "starting") setState("running");
       loading.hidden = true;
-      requestAnimationFrame(openHowTo);
       window.dispatchEvent(new Event("quillet-first-frame"));
     },
     onStartFailed(what) {
@@ -386,10 +385,11 @@
     }
     canvas.focus();
   }
-  // It opens once the game's first frame is on the screen (or the page
-  // says why there is none): painted before, on a first visit, its text
-  // holds up the WebGL context by a tenth of a second where the browser
-  // draws in software.
+  // It opens with the page, so a new player reads it while the game
+  // downloads on a slow network (and its text is painted with the first
+  // paint, not as a late, large paint after the game's first frame). Where
+  // the browser draws WebGL in software its text holds up the context by a
+  // tenth of a second.
   let howToDecided = false;
   function openHowTo() {
     if (howToDecided) return;
@@ -397,7 +397,12 @@
     howTo.hidden = storedClosed();
   }
   document.getElementById("how-to-close").addEventListener("click", () => setHowTo(false));
+  // Escape inside the panel closes it, as a keyboard user expects.
+  howTo.addEventListener("keydown", (event) => {
+    if (event.key === "Escape") setHowTo(false);
+  });
   document.getElementById("how-to-open").addEventListener("click", () => setHowTo(howTo.hidden));
 
+  openHowTo();
   start();
 })();

@@ -1,8 +1,10 @@
 // On-screen controls for touch screens.
 //
-// They appear on the first touch anywhere on the page and hide again as
-// soon as a key or a pad is used, so a keyboard or pad player never sees
-// them. Left thumb: a fixed direction pad (Left, Right, Up, Down; between
+// On a touch screen without a mouse they are there from the start;
+// elsewhere they appear on the first touch anywhere on the page.
+// They hide again as soon as a key or a pad is used, so a keyboard or pad
+// player never sees them. While the title shows, Jump says that a tap on it
+// starts the game (the title's own "z to start" names a key a phone lacks). Left thumb: a fixed direction pad (Left, Right, Up, Down; between
 // two arrows a thumb holds both, as a stick pushed along a diagonal does).
 // Right thumb: Jump (z), Anchor (x: a tap throws, holding pulls) and Reel (s).
 //
@@ -14,10 +16,12 @@
 // touch source per control beside keys and pads. A cancelled touch, a lost
 // focus or a hidden page lets go of everything.
 //
-// The controls sit on the black bars around the 16:9 picture where they
-// fit (portrait: the band below it; landscape: the bars at its sides) and
-// over the picture's bottom corners only when neither has room. They are
-// page elements drawn by the browser, never part of the game's picture.
+// The controls sit off the picture. Upright, the page keeps a band below
+// the picture for them (#touch-band); sideways, they take the bars at the
+// picture's sides, and where those are too narrow the page narrows the
+// picture (padding on #stage) until the pad reaches no further in than the
+// shaft's wall, so it never covers the player. They are page elements drawn
+// by the browser, never part of the game's picture.
 "use strict";
 (function () {
   // TouchControl's order in platform/input_sources.h.
@@ -26,12 +30,16 @@
   const DIAGONAL = Math.tan(Math.PI / 8);
   // The pad's middle holds nothing, so a resting thumb does not walk.
   const PAD_DEAD_ZONE = 0.2;
+  // The shaft's wall is this share of the picture's width at each side: the
+  // controls may cover that much of it.
+  const WALL_SHARE = 0.08;
 
   const layer = document.createElement("div");
   layer.id = "touch-controls";
   layer.hidden = true;
   const pad = document.createElement("div");
   pad.className = "touch-control touch-pad";
+  pad.setAttribute("aria-hidden", "true"); // drawn for fingers; the keys are in How to play
   pad.innerHTML =
     '<svg viewBox="0 0 100 100" aria-hidden="true">' +
     '<path d="M 12 50 L 30 37 L 30 63 Z"/><path d="M 88 50 L 70 37 L 70 63 Z"/>' +
@@ -40,10 +48,22 @@
   function button(label) {
     const element = document.createElement("div");
     element.className = "touch-control";
+    element.dataset.control = label.toLowerCase();
+    element.setAttribute("aria-hidden", "true");
     element.textContent = label;
     return element;
   }
   const buttons = { [JUMP]: button("JUMP"), [ANCHOR]: button("ANCHOR"), [REEL]: button("REEL") };
+  // The band an upright phone keeps below the picture for the controls
+  // (index.html's, sized by page.css).
+  const band = document.getElementById("touch-band") || document.createElement("div");
+  // Whether the title is on the screen: from the start, and again after a
+  // run ends (the next one starts at the title), until Jump is pressed.
+  let atTitle = true;
+  function showTitleHint() {
+    buttons[JUMP].classList.toggle("start", atTitle);
+    buttons[JUMP].textContent = atTitle ? "TAP TO START" : "JUMP";
+  }
   const fullscreen = document.createElement("button");
   fullscreen.id = "touch-fullscreen";
   fullscreen.type = "button";
@@ -77,39 +97,52 @@
              top: box.top, bottom: box.bottom };
   }
 
+  // Makes room for the controls sideways (the stage's side padding) while
+  // they show, and gives it back when they hide. (Upright, page.css keeps
+  // the band below the picture on a phone.)
+  function makeRoom(stage, upright, sidePadding, reach) {
+    const padding = layer.hidden || upright ? "" : `${sidePadding}px`;
+    stage.style.paddingLeft = stage.style.paddingRight = padding;
+    stage.style.setProperty("--touch-reach", layer.hidden || upright ? "12px" : `${reach + 8}px`);
+  }
+
   // Sizes follow the screen's short side, never below 48 CSS pixels a
   // control (the pad's arrows are each more than that across).
   function layout() {
     const canvas = document.getElementById("canvas");
-    if (!canvas) return;
-    const box = canvas.getBoundingClientRect();
-    const key = `${box.left},${box.top},${box.width},${box.height},${innerWidth},${innerHeight}`;
+    const stage = document.getElementById("stage");
+    if (!canvas || !stage) return;
+    const area = stage.getBoundingClientRect();
+    const key = `${area.left},${area.top},${area.width},${area.height},${innerWidth},${innerHeight},${layer.hidden}`;
     if (key === lastBox) return;
     lastBox = key;
-    const picture = pictureOf(box);
     const unit = Math.max(48, Math.min(80, Math.min(innerWidth, innerHeight) * 0.13));
     const padSize = 3 * unit;
     const cluster = 2.9 * unit; // the right thumb's three buttons fill a square this wide
     const margin = Math.max(8, unit * 0.25);
-    const below = box.bottom - picture.bottom;
-    const side = Math.min(picture.left - box.left, box.right - picture.right);
+    const reach = margin + Math.max(padSize, cluster); // from the screen's edge to a control's inner edge
+    const upright = innerHeight > innerWidth;
+    // Sideways: the widest picture whose wall the controls reach no
+    // further than (each reaches `reach` in from its edge of the stage).
+    const widest = Math.max(0, (area.width - 2 * reach) / (1 - 2 * WALL_SHARE));
+    const natural = Math.min(area.width, area.height * 16 / 9);
+    makeRoom(stage, upright, natural > widest ? (area.width - widest) / 2 : 0, reach);
+    if (layer.hidden) return;
+    const picture = pictureOf(canvas.getBoundingClientRect());
     let bottom, leftX, rightX;
-    if (below >= Math.max(padSize, cluster) + 2 * margin) {
-      // Portrait: the band below the picture, thumbs low in it.
-      bottom = box.bottom - margin;
-      leftX = box.left + margin;
-      rightX = box.right - margin;
-    } else if (side >= Math.max(padSize, cluster) + 2 * margin) {
-      // The bars at the picture's sides.
-      bottom = box.bottom - margin;
-      leftX = box.left + (picture.left - box.left - padSize) / 2;
-      rightX = box.right - (box.right - picture.right - cluster) / 2;
+    if (upright) {
+      // The band below the picture, thumbs low in it.
+      // (On a touch screen with a mouse there is no band: the canvas's own
+      // bar below the picture.)
+      const room = (band.offsetHeight > 0 ? band : canvas).getBoundingClientRect();
+      bottom = room.bottom - margin;
+      leftX = room.left + margin;
+      rightX = room.right - margin;
     } else {
-      // No room beside the picture: its bottom corners, as far out as the
-      // screen goes.
-      bottom = Math.min(box.bottom, innerHeight) - margin;
-      leftX = margin;
-      rightX = innerWidth - margin;
+      // The bars at the picture's sides, as far out as the screen goes.
+      bottom = Math.min(picture.bottom, innerHeight) - margin;
+      leftX = area.left + margin;
+      rightX = area.right - margin;
     }
     shapes.pad = { x: leftX + padSize / 2, y: bottom - padSize / 2, r: padSize / 2 };
     // Jump under the thumb's resting place, Anchor to its left, Reel above.
@@ -162,9 +195,11 @@
   }
 
   function show() {
-    if (!layer.isConnected) document.body.appendChild(layer);
+    const stage = document.getElementById("stage");
+    if (!layer.isConnected && stage) stage.append(layer);
     if (!layer.hidden) return;
     layer.hidden = false;
+    showTitleHint();
     lastBox = "";
     layout();
     watchPads();
@@ -174,6 +209,8 @@
     if (layer.hidden) return;
     layer.hidden = true;
     releaseAll();
+    lastBox = "";
+    layout();
   }
 
   // Elements of the page that keep their own touch behaviour: its buttons
@@ -198,7 +235,14 @@
       for (const id of cancelled) if (!live.has(id)) cancelled.delete(id);
       const wanted = new Array(CONTROL_COUNT).fill(false);
       for (const touch of event.touches) {
-        if (!cancelled.has(touch.identifier)) controlsAt(touch.clientX, touch.clientY, wanted);
+        // A finger that started on the page's own buttons or panels is theirs.
+        if (!cancelled.has(touch.identifier) && !leftToBrowser(touch.target)) {
+          controlsAt(touch.clientX, touch.clientY, wanted);
+        }
+      }
+      if (wanted[JUMP] && atTitle && gameReady()) {
+        atTitle = false;
+        showTitleHint();
       }
       setHeld(wanted);
     }
@@ -239,6 +283,18 @@
   }
   if (!(document.fullscreenEnabled || document.webkitFullscreenEnabled)) fullscreen.hidden = true;
   fullscreen.addEventListener("click", toggleFullscreen);
+
+  // A phone or tablet: the controls are there before the game's first
+  // frame, so the first tap on Jump already starts it.
+  // Shown at once, while the game downloads: in the first frame's own
+  // layout (an animation frame runs before its paint), so the room they
+  // take is settled before the first paint and nothing moves later.
+  if (matchMedia("(hover: none) and (pointer: coarse)").matches) requestAnimationFrame(show);
+  new MutationObserver(() => {
+    if (document.body.dataset.state !== "ended" || atTitle) return;
+    atTitle = true;
+    showTitleHint();
+  }).observe(document.body, { attributes: true, attributeFilter: ["data-state"] });
 
   const options = { passive: false, capture: true };
   for (const type of ["touchstart", "touchmove", "touchend", "touchcancel"]) addEventListener(type, onTouch, options);
