@@ -29,10 +29,30 @@ double pacing_sleep_seconds(FramePacer* pacer, double now, double period) {
     return 0.0;
 }
 
+void note_swap(FramePacer* pacer, double now, double period) {
+    if (pacer->active) return;
+    if (pacer->swaps_watched == 0) pacer->sample_start = now;
+    if (++pacer->swaps_watched <= SWAP_SAMPLE) return;
+    pacer->active = now - pacer->sample_start < 0.5 * SWAP_SAMPLE * period;
+    pacer->swaps_watched = 0;
+}
+
+namespace {
+
+double steady_seconds() {
+    using Clock = std::chrono::steady_clock;
+    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+void watch_swap(FramePacer* pacer, SDL_Window* window) {
+    if (!pacer->active) note_swap(pacer, steady_seconds(), 1.0 / display_refresh_rate(window));
+}
+
 void pace_before_swap(FramePacer* pacer, SDL_Window* window) {
     if (!pacer->active) return;
-    using Clock = std::chrono::steady_clock;
-    double now = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+    double now = steady_seconds();
     double sleep = pacing_sleep_seconds(pacer, now, 1.0 / display_refresh_rate(window));
     if (sleep > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
 }

@@ -9,7 +9,7 @@ namespace {
 const double PERIOD = 1.0 / 60.0;
 
 TEST(FramePacing, SleepsTheRestOfEachPeriodAndHoldsTheCadence) {
-    FramePacer pacer = {true, false, 0.0};
+    FramePacer pacer = {true, false, 0.0, 0, 0.0};
     EXPECT_EQ(pacing_sleep_seconds(&pacer, 100.0, PERIOD), 0.0);  // the first swap is not held back
     // A frame that took 4 ms sleeps the remaining 12.67 ms...
     EXPECT_NEAR(pacing_sleep_seconds(&pacer, 100.004, PERIOD), PERIOD - 0.004, 1e-9);
@@ -20,7 +20,7 @@ TEST(FramePacing, SleepsTheRestOfEachPeriodAndHoldsTheCadence) {
 }
 
 TEST(FramePacing, ALittleLateKeepsTheScheduleAndVeryLateStartsAfresh) {
-    FramePacer pacer = {true, true, 100.0};
+    FramePacer pacer = {true, true, 100.0, 0, 0.0};
     // 5 ms late: no sleep, but the next frame is still due on the old grid,
     // so the loop gets back in step.
     EXPECT_EQ(pacing_sleep_seconds(&pacer, 100.0 + PERIOD + 0.005, PERIOD), 0.0);
@@ -31,6 +31,24 @@ TEST(FramePacing, ALittleLateKeepsTheScheduleAndVeryLateStartsAfresh) {
     EXPECT_EQ(pacing_sleep_seconds(&pacer, 101.0, PERIOD), 0.0);
     EXPECT_NEAR(pacer.target_seconds, 101.0, 1e-9);
     EXPECT_NEAR(pacing_sleep_seconds(&pacer, 101.002, PERIOD), PERIOD - 0.002, 1e-9);
+}
+
+// An accepted swap interval that does not wait (wine, a driver forcing vertical
+// sync off) is found by its swaps; one that waits, or a slow frame, is not.
+TEST(FramePacing, SwapsThatComeBackTooSoonTurnThePacerOn) {
+    struct Case {
+        double swap_seconds;
+        bool paces;
+    } cases[] = {{0.001, true}, {0.4 * PERIOD, true}, {PERIOD, false}, {0.7 * PERIOD, false}, {0.1, false}};
+    for (const Case& c : cases) {
+        FramePacer pacer = {false, false, 0.0, 0, 0.0};
+        double now = 50.0;
+        for (int swap = 0; swap < SWAP_SAMPLE; ++swap, now += c.swap_seconds) note_swap(&pacer, now, PERIOD);
+        EXPECT_FALSE(pacer.active) << "decided before a whole sample";
+        for (int swap = 0; swap < 3 * SWAP_SAMPLE; ++swap, now += c.swap_seconds)
+            note_swap(&pacer, now, PERIOD);
+        EXPECT_EQ(pacer.active, c.paces) << c.swap_seconds;
+    }
 }
 
 }  // namespace
