@@ -42,6 +42,14 @@ double pacing_sleep_seconds(FramePacer* pacer, double now, double period) {
     return 0.0;
 }
 
+void note_swap(FramePacer* pacer, double now, double period) {
+    if (pacer->active) return;
+    if (pacer->swaps_watched == 0) pacer->sample_start = now;
+    if (++pacer->swaps_watched <= SWAP_SAMPLE) return;
+    pacer->active = now - pacer->sample_start < 0.5 * SWAP_SAMPLE * period;
+    pacer->swaps_watched = 0;
+}
+
 double vsync_wait_seconds(const FramePacer* pacer, double now, double period) {
     if (!pacer->has_swap || pacer->calm_frames > 0 || pacer->synced_swaps < VSYNC_SWAPS_BEFORE_WAITING)
         return 0.0;
@@ -98,5 +106,9 @@ void pace_before_polling(FramePacer* pacer, SDL_Window* window) {
 void swap_paced(FramePacer* pacer, SDL_Window* window) {
     double asked = seconds_now();
     SDL_GL_SwapWindow(window);
-    if (!pacer->active) note_vsync_swap(pacer, asked, seconds_now(), 1.0 / display_refresh_rate(window));
+    if (pacer->active) return;
+    double returned = seconds_now();
+    double period = 1.0 / display_refresh_rate(window);
+    note_vsync_swap(pacer, asked, returned, period);
+    note_swap(pacer, returned, period);
 }

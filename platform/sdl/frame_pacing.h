@@ -6,9 +6,11 @@
 // poll and the swap: each frame waits, then polls, then runs the game, then
 // swaps.
 //
-// When the swap interval cannot be set (virtual displays, some drivers) the
-// swap returns at once and the loop paces itself: it sleeps until one
-// refresh period after the previous frame was due. When the swap waits for
+// When the swap interval cannot be set (virtual displays, some drivers), or
+// is set but the swaps still come back sooner than the display refreshes
+// (wine, a driver that forces vertical sync off: measured over SWAP_SAMPLE
+// swaps), the swap returns at once and the loop paces itself: it sleeps
+// until one refresh period after the previous frame was due. When the swap waits for
 // the vertical sync, the frame's spare time is measured instead: the wait is
 // what is left of the period after the longest recent frame's work (poll to
 // swap) with a margin, and only once the swaps have been seen to come one
@@ -36,9 +38,17 @@ struct FramePacer {
     int calm_frames;              // frames left that do not wait (after a miss)
     bool waited;                  // this frame waited before polling
     unsigned long missed_vsyncs;  // swaps after a wait that came more than 1.5 periods apart
+    int swaps_watched;            // swaps since sample_start, while inactive
+    double sample_start;
 };
 
 constexpr double FALLBACK_REFRESH_HZ = 60.0;
+constexpr int SWAP_SAMPLE = 30;
+
+// Told of each swap's return while inactive: when SWAP_SAMPLE swaps took
+// less than half their periods, the swap does not wait and the pacer
+// becomes active for the rest of the run.
+void note_swap(FramePacer* pacer, double now, double period);
 // The margin a swap-paced frame starts with (the swap's own time before the
 // vertical sync is not seen as work: a driver's flush, a read-back), and
 // what each missed vertical sync adds to it.

@@ -133,4 +133,22 @@ TEST(FramePacing, ASwapThatAcceptsTheIntervalButNeverWaitsIsNeverWaitedFor) {
     }
 }
 
+// An accepted swap interval that does not wait (wine, a driver forcing vertical
+// sync off) is found by its swaps; one that waits, or a slow frame, is not.
+TEST(FramePacing, SwapsThatComeBackTooSoonTurnThePacerOn) {
+    struct Case {
+        double swap_seconds;
+        bool paces;
+    } cases[] = {{0.001, true}, {0.4 * PERIOD, true}, {PERIOD, false}, {0.7 * PERIOD, false}, {0.1, false}};
+    for (const Case& c : cases) {
+        FramePacer pacer = {};
+        double now = 50.0;
+        for (int swap = 0; swap < SWAP_SAMPLE; ++swap, now += c.swap_seconds) note_swap(&pacer, now, PERIOD);
+        EXPECT_FALSE(pacer.active) << "decided before a whole sample";
+        for (int swap = 0; swap < 3 * SWAP_SAMPLE; ++swap, now += c.swap_seconds)
+            note_swap(&pacer, now, PERIOD);
+        EXPECT_EQ(pacer.active, c.paces) << c.swap_seconds;
+    }
+}
+
 }  // namespace
