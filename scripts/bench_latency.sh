@@ -44,7 +44,7 @@ start_program() {  # log, program: starts it preloaded, focuses its window
   QUILLET_LATENCY_VSYNC=$VSYNC QUILLET_LATENCY_FILE=$1 LD_PRELOAD=$PROBE QUILLET_FLOOR_LOOP=1 "$2" >"$OUT/program.txt" 2>&1 &
   PID=$!
   local window=""
-  for _ in $(seq 80); do
+  for _ in $(seq 200); do  # a loaded machine may take seconds to map it
     window=$(xdotool search --pid "$PID" --name '^Quillet$' 2>/dev/null | head -1 || true)
     [ -n "$window" ] && break
     sleep 0.1
