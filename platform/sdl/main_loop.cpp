@@ -230,6 +230,9 @@ int run_platform(const GameEntry& game, bool player_choices) {
     }
 
     for (;;) {
+        // The frame's spare time goes before the poll: a press made while
+        // the loop waits is still drawn in this frame.
+        pace_before_polling(&p->pacer, p->window);
         while (SDL_PollEvent(&p->event)) handle_event(p, &p->event);
         if (p->window_closed || quit_requested()) break;
         if (wait_while_paused(&p->choices, p->window, handle_event_while_paused)) continue;
@@ -244,9 +247,7 @@ int run_platform(const GameEntry& game, bool player_choices) {
         // alone still lets a few hundred MB of frames pile up before they
         // retire; finishing the frame here is what a presenting swap does.
         if (!p->swap_presents) glFinish();
-        pace_before_swap(&p->pacer, p->window);
-        SDL_GL_SwapWindow(p->window);
-        watch_swap(&p->pacer, p->window);
+        swap_paced(&p->pacer, p->window);
     }
 
     if (kept) {
