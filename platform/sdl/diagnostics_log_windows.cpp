@@ -11,6 +11,7 @@
 
 #include "platform/sdl/diagnostics_log.h"
 #include "platform/sdl/saved_world_file.h"
+#include "platform/sdl/utf8_windows.h"
 
 namespace {
 
@@ -44,15 +45,6 @@ void finish_log() {
     fflush(stderr);
     _close(2);
     WaitForSingleObject(tee->copied, 1000);
-}
-
-std::wstring widen(const char* text) {
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-    if (length <= 0) return std::wstring();
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text, -1, &wide[0], length);
-    wide.resize(static_cast<size_t>(length - 1));
-    return wide;
 }
 
 }  // namespace

@@ -11,23 +11,9 @@
 #include <string>
 
 #include "platform/sdl/saved_world_file.h"
+#include "platform/sdl/utf8_windows.h"
 
 namespace {
-
-std::wstring widen(const char* text) {
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-    if (length <= 0) return std::wstring();
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text, -1, &wide[0], length);
-    wide.resize(static_cast<size_t>(length - 1));
-    return wide;
-}
-
-// UTF-8 into text; false when it does not fit.
-bool narrow(const wchar_t* wide, char* text, size_t size) {
-    const int n = WideCharToMultiByte(CP_UTF8, 0, wide, -1, text, static_cast<int>(size), nullptr, nullptr);
-    return n > 0;
-}
 
 // The system's words for the last error, in UTF-8, with no line break.
 void describe_last_error(char* text, size_t size) {

@@ -35,4 +35,5 @@ quillet_windows_test_program(platform_tests platform/input_sources_test.cpp plat
 file(GLOB WINDOWS_TESTS CONFIGURE_DEPENDS windows/*_test.cpp)
 set(QUILLET_TEST_LIBS quillet_platform_shared quillet_game shell32 ole32 uuid)
 quillet_windows_test_program(windows_platform_tests ${WINDOWS_TESTS}
-                             ${CMAKE_SOURCE_DIR}/platform/sdl/saved_world_file_windows.cpp)
+                             ${CMAKE_SOURCE_DIR}/platform/sdl/saved_world_file_windows.cpp
+                             ${CMAKE_SOURCE_DIR}/platform/sdl/utf8_windows.cpp)
