@@ -149,8 +149,10 @@ steady() {  # name, program, extra environment, "play" to leave the title screen
       [ -n "$window" ] && break
       sleep 0.25
     done
-    # Sent to that window alone, leaving the focus to whoever has it.
+    # The game pauses while its window is away, so the window is given the
+    # focus first (a player's is), then z is sent to it alone.
     if [ -n "$window" ]; then
+      xdotool windowfocus --sync "$window" 2>/dev/null || true
       xdotool keydown --window "$window" z && sleep 0.2 && xdotool keyup --window "$window" z
     fi
   fi
