@@ -6,7 +6,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test soak build deps configure bench bench-programs sanitize fuzz clean assets install package playthrough dev web web-dist
+.PHONY: run test soak build deps configure bench bench-programs sanitize fuzz clean assets install package playthrough dev web web-dist windows windows-dist
 
 # Playing needs the game alone: no tests, tools or benchmarks are built.
 run: configure
@@ -14,17 +14,19 @@ run: configure
 	./build/quillet
 
 # The tests include the browser build's and its zip's, so make test builds
-# them first, then runs both CTest trees: the desktop's (build/) and the
-# browser build's own (build-web/). Only the browser cases run again when
-# they fail, and fail the run only when they fail again: they read pictures
-# and sound of software-rendered pages that a loaded machine can starve, and
-# the log keeps every first failure. A failure in one tree does not stop the
-# others from running.
-test: build web web-dist
+# them first, then runs the CTest trees: the desktop's (build/), the
+# browser build's own (build-web/) and the Windows build's under wine
+# (build-windows/, with the real program's runs after it). Only the browser
+# cases run again when they fail, and fail the run only when they fail again:
+# they read pictures and sound of software-rendered pages that a loaded
+# machine can starve, and the log keeps every first failure. A failure in one
+# tree does not stop the others from running.
+test: build web web-dist windows windows-dist
 	status=0; \
 	scripts/with_display.sh ctest --preset default -j $(JOBS) || status=1; \
 	scripts/with_display.sh ctest --preset web -j $(JOBS) || status=1; \
 	scripts/with_display.sh ctest --preset web-browsers -j $(JOBS) || status=1; \
+	scripts/windows_tests.sh $(JOBS) || status=1; \
 	exit $$status
 
 # The minute-long memory runs of the real program (CI runs them too).
@@ -45,6 +47,7 @@ install: DEPS = play
 package: DEPS = package
 dev: DEPS = dev
 web web-dist: DEPS = web
+windows windows-dist: DEPS = windows
 deps:
 	scripts/install_deps.sh $(DEPS)
 
@@ -73,6 +76,18 @@ web: deps
 # copies of its large files and HOSTING.md: build/quillet-web-<version>.zip.
 web-dist: web
 	cmake --build --preset web --target web_dist
+
+# The Windows build: mingw-w64 cross-compiles quillet.exe and the tests into
+# build-windows/ (SDL2, GLEW and GoogleTest built once from Debian's sources
+# into build-windows/deps/); wine runs the tests. windows-dist writes the
+# player's zip, build-windows/quillet-windows-<version>.zip.
+windows: deps
+	scripts/windows_deps.sh build-windows/deps
+	cmake --preset windows
+	cmake --build --preset windows -j $(JOBS)
+
+windows-dist: windows
+	cmake --build --preset windows --target windows_dist
 
 # Rebuilds the asset generator and rewrites the game's images and sounds in data/.
 assets: configure

@@ -4,7 +4,6 @@
 // The null-stream assertion guards a programming error, not a data error; it
 // stays on in every build type rather than turning into a null dereference.
 #undef NDEBUG
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
+
+#include "audio/data_file_open.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ WavHeader* load_wav_telling(FILE* file, FILE* messages) {
 SoundClip read_sound_file(const char* path, FILE* messages) {
     // Opened without blocking, so that a FIFO reaches load_wav's check rather
     // than holding the start-up until someone writes to it.
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int fd = open_data_file(path);
     FILE* file = fd >= 0 ? fdopen(fd, "rb") : nullptr;
     if (fd >= 0 && !file) close(fd);
     if (file) {

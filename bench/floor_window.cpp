@@ -7,7 +7,10 @@
 // one cleared frame and exits; with QUILLET_FLOOR_LOOP set it keeps clearing
 // and presenting through the platform's own frame pacer until it is asked to
 // quit (SIGINT or a window close), so its steady-state cost can be set beside
-// the game's. It loads no renderer, no assets, no audio device and no game.
+// the game's. Looping, it is also the latency bench's floor: each frame
+// sleeps, then polls, then clears to a colour picked by the last key pressed,
+// the shortest way a press can take to the screen. It loads no renderer, no
+// assets, no audio device and no game.
 #include <SDL.h>
 #include <SDL_opengl.h>
 
@@ -41,14 +44,17 @@ int main(int argc, char** argv) {
 
     const bool loop = getenv("QUILLET_FLOOR_LOOP") != nullptr;
     SDL_Event event;
+    unsigned last_key = 0;
     for (;;) {
+        if (loop) pace_before_polling(&pacer, window);
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) return 0;
+            if (event.type == SDL_KEYDOWN) last_key = static_cast<unsigned>(event.key.keysym.sym);
         }
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        unsigned shade = last_key * 2654435761u;
+        glClearColor((shade >> 24) / 255.0f, (shade >> 16 & 255) / 255.0f, (shade >> 8 & 255) / 255.0f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT);
-        pace_before_swap(&pacer, window);
-        SDL_GL_SwapWindow(window);
+        swap_paced(&pacer, window);
         if (!loop) break;
     }
     SDL_GL_DeleteContext(context);

@@ -411,16 +411,15 @@ int paced_loop(const char* scene_name) {
     const Uint64 start = SDL_GetPerformanceCounter();
     uint64_t presented = 0;
     while (!quit_requested) {
+        pace_before_polling(&pacer, ours ? bench.game_window : bench.peer_window);
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) quit_requested = 1;
         }
         if (ours) {
             game_draw_frame(scene);
-            pace_before_swap(&pacer, bench.game_window);
             SDL_GL_SwapWindow(bench.game_window);
         } else {
             peer_draw_frame(scene);
-            pace_before_swap(&pacer, bench.peer_window);
             SDL_RenderPresent(bench.peer);
         }
         ++presented;

@@ -1,7 +1,6 @@
 // The image service and its fallback picture; see image_loading.h.
 #include "platform/image_loading.h"
 
-#include <fcntl.h>
 #include <stb_image.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "audio/data_file_open.h"
 #include "platform/stb_image_impl.h"
 
 namespace {
@@ -37,7 +37,7 @@ struct FileBytes {
 // refused rather than waited on.
 FileBytes read_regular_file(const char* path) {
     FileBytes file = {nullptr, 0, nullptr};
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int fd = open_data_file(path);
     if (fd < 0) {
         file.fault = "can't fopen";
         return file;

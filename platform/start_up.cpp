@@ -15,7 +15,7 @@ namespace {
 
 bool start_up_failed(const StartUpSteps* steps, StartUpFailure failure) {
     fprintf(stderr, "Quillet could not start: %s: %s\n", failure.what, failure.reason);
-    if (steps->report_failure) steps->report_failure(failure.what);
+    if (steps->report_failure) steps->report_failure(failure);
     return false;
 }
 

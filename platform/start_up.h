@@ -43,8 +43,9 @@ struct StartUpSteps {
     void (*fit_display)(PlatformCore* core);
     // Audio output and input devices; none of them can stop the game.
     void (*open_devices)(PlatformCore* core);
-    // Told what failed after the line is printed; may be null.
-    void (*report_failure)(const char* what);
+    // Told what failed after the line is printed (to show it where no
+    // console is); may be null.
+    void (*report_failure)(StartUpFailure failure);
     // Blocks of RENDER_MEMORY_SIZE and GAME_MEMORY_SIZE bytes that are zero
     // already and untouched, or null for calloc's. Zeroing 40 MiB is a
     // twentieth of a second of start-up in a browser, whose memory comes

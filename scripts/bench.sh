@@ -25,8 +25,11 @@
 # per frame, draw calls) are printed whatever the load.
 #   BENCH_MAX_LOAD_PER_CORE (default 1.0)  the limit
 #
+#   LATENCY_PRESSES (default 21) presses of each program and scene in the
+#                               input latency rows (scripts/bench_latency.sh)
+#
 # BENCH_ONLY (default: all) names the sections to run, e.g. "startup steady"
-# (startup, steady, render, simulation, audio, web); the rows of the others
+# (startup, steady, latency, render, simulation, audio, web); the rows of the others
 # say "not run", and bench/RESULTS.md is never rewritten from such a run.
 #
 # On a shared machine the wall clock is noisy, so the in-process figures are
@@ -146,8 +149,10 @@ steady() {  # name, program, extra environment, "play" to leave the title screen
       [ -n "$window" ] && break
       sleep 0.25
     done
-    # Sent to that window alone, leaving the focus to whoever has it.
+    # The game pauses while its window is away, so the window is given the
+    # focus first (a player's is), then z is sent to it alone.
     if [ -n "$window" ]; then
+      xdotool windowfocus --sync "$window" 2>/dev/null || true
       xdotool keydown --window "$window" z && sleep 0.2 && xdotool keyup --window "$window" z
     fi
   fi
@@ -224,6 +229,16 @@ awk '$1 == "run" {
   }' "$OUT/steady_runs.txt" | sort | tee "$OUT/steady.txt"
 fi
 
+# Input latency: an XTEST press to the first swap whose picture changed, the
+# game beside the floor program in turn (scripts/bench_latency.sh).
+: > "$OUT/latency.txt"
+if wanted latency; then
+  echo "== Input latency: a key press to the first swap that shows it, beside the floor program"
+  section_start
+  BUILD=$BUILD scripts/bench_latency.sh | tee "$OUT/latency.txt"
+  section_end latency
+fi
+
 # Rendering on llvmpipe is the noisiest: take the median of five runs.
 for b in render simulation audio; do
   : > "$OUT/$b.csv"
@@ -260,7 +275,7 @@ echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 echo
 echo "== Quillet beside its floor or peer (in-process times: CPU time of the work)"
-cat "$OUT/load.txt" "$OUT/startup.txt" "$OUT/steady.txt" "$OUT/callgrind.txt" > "$OUT/all.txt"
+cat "$OUT/load.txt" "$OUT/startup.txt" "$OUT/steady.txt" "$OUT/latency.txt" "$OUT/callgrind.txt" > "$OUT/all.txt"
 for b in render simulation audio; do
   # name,iterations,real_time,cpu_time,unit,...,counters: keep name, real, cpu
   # and the counters, under the benchmark's own name.
@@ -280,6 +295,7 @@ awk -v cores="$CORES" -v limit="$MAX_LOAD_PER_CORE" '
                     if (!($2 in pair_low) || $4 < pair_low[$2]) pair_low[$2] = $4
                     if (!($2 in pair_high) || $4 > pair_high[$2]) pair_high[$2] = $4 }
   $1 == "callgrind" { instructions[$2] = $3 }
+  $1 == "latency" { latency[$2, $3] = $4; counted[$2, $3] = $5; missed[$2, $3] = $7 }
   $1 == "bench"   { real[$2] = $3; cpu[$2] = $4; c1[$2] = $5; c2[$2] = $6; c3[$2] = $7; c4[$2] = $8; c5[$2] = $9 }
   # Counters come in alphabetical order. Render: capsules, gl_draws,
   # quad_runs, quads, quads_per_batch_draw. Simulation: draw_commands,
@@ -354,6 +370,22 @@ awk -v cores="$CORES" -v limit="$MAX_LOAD_PER_CORE" '
       row("", "Steady playing, page faults per frame", faults["quillet_playing"], faults["sdl_playing"],
           "(SDL_Renderer, paced)", "%12.2f")
     }
+    row("latency", sprintf("Input latency, walk: press to shown, median of %d (ms)", counted["walk", "quillet"]),
+        latency["walk", "quillet"], latency["walk", "floor"], "(floor: sleep, poll, clear)", "%12.1f")
+    row("latency", sprintf("Input latency, title z: press to shown, median of %d (ms)", counted["title_z", "quillet"]),
+        latency["title_z", "quillet"], latency["title_z", "floor"], "(floor: sleep, poll, clear)", "%12.1f")
+    row("latency", sprintf("Input latency, walk, swap waits for vsync, median of %d (ms)", counted["walk_vsync", "quillet"]),
+        latency["walk_vsync", "quillet"], latency["walk_vsync", "floor"], "(floor, same wait)", "%12.1f")
+    # LATENCY_BEFORE: another build, measured in the same run.
+    split("walk title_z walk_vsync", scenes, " ")
+    shown_as["walk"] = "walk"; shown_as["title_z"] = "title z"; shown_as["walk_vsync"] = "walk, vsync"
+    for (i = 1; i <= 3; ++i)
+      if ((scenes[i], "before") in latency)
+        row("latency", sprintf("Input latency, %s, the build before (ms)", shown_as[scenes[i]]),
+            latency[scenes[i], "before"], latency[scenes[i], "floor"], "(floor)", "%12.1f")
+    if (("walk_vsync", "quillet") in latency)
+      row("", "Input latency, walk, swap waits: vertical syncs missed", missed["walk_vsync", "quillet"],
+          missed["walk_vsync", "floor"], "(floor, same wait)", "%12d")
     q = "BM_QuilletDrawFrame/0"; s = "BM_SdlRendererDrawFrame/0"
     row("render", "Render playing frame, all threads CPU (us)", cpu[q], cpu[s], "(SDL_Renderer opengl)", "%12.1f")
     row("render", "Render playing frame, wall (us)", real[q], real[s], "(SDL_Renderer opengl)", "%12.1f")

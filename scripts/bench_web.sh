@@ -8,13 +8,17 @@
 # Needs build-bench (make bench) and build-web (make web); called by
 # scripts/bench.sh, run from the repository root. Last, frames per second and frame callback time of the
 # page in Chromium, Firefox and WebKit, each beside a page that only clears
-# its canvas, in the same browser (bench/web_fps.mjs); then Lighthouse's scores, and
+# its canvas, in the same browser (bench/web_fps.mjs); then the input latency
+# of a walking press beside a floor page (bench/web_latency.mjs); then Lighthouse's scores, and
 # the first frame and the bytes on its mobile profile beside a floor page
 # (bench/web_audit.mjs).
 #
 #   WEB_STARTUP_RUNS (default 5)  browser and desktop start-ups for the medians
 #   WEB_FPS_SECONDS (default 10)  measuring time of each scene in each browser
 #   WEB_FPS_ENGINES (default "chromium firefox webkit")
+#   WEB_LATENCY_PRESSES (default 21)  walking presses of each page in the
+#                                     input latency rows (bench/web_latency.mjs)
+#   WEB_LATENCY_BEFORE (default none) another build of the page, measured too
 #   WEB_AUDIT_RUNS (default 3)    Lighthouse runs and throttled first frames for the medians
 set -euo pipefail
 BUILD=${BUILD:-build-bench}
@@ -22,6 +26,7 @@ WEB=${WEB:-build-web}
 RUNS=${WEB_STARTUP_RUNS:-5}
 FPS_SECONDS=${WEB_FPS_SECONDS:-10}
 FPS_ENGINES=${WEB_FPS_ENGINES:-chromium firefox webkit}
+LATENCY_PRESSES=${WEB_LATENCY_PRESSES:-21}
 OUT=$(mktemp -d)
 trap 'rm -rf "$OUT"' EXIT
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
@@ -103,6 +108,34 @@ awk '
   }' "$OUT/fps.txt"
 echo "(callback ms: the page's animation-frame callbacks per frame, mean and 95th percentile;"
 echo " load: the one-minute load average when the row was measured; floor measured just before, in the same browser)"
+
+echo
+echo "== Input latency in the browsers: a trusted key press to the first frame that shows it, beside the floor page"
+# shellcheck disable=SC2086 # the engines are words
+node bench/web_latency.mjs "$WEB" "$LATENCY_PRESSES" $FPS_ENGINES | tee "$OUT/latency.txt"
+echo
+awk '
+  $1 == "web_latency" { drawn[$2, $3] = $4; n[$2, $3] = $5; load[$2, $3] = $7; if (!seen[$2]++) order[++k] = $2; page[$3] = 1 }
+  $1 == "web_presented" { shown[$2, $3] = $4 }
+  END {
+    printf "| %-26s | %9s | %9s | %6s | %19s | %19s | %11s |\n", "Browser, walk", "game ms", "floor ms", "ratio",
+      "presented: game ms", "presented: floor ms", "load (game)"
+    printf "|%s|%s|%s|%s|%s|%s|%s|\n", "----------------------------", "-----------", "-----------", "--------",
+      "---------------------", "---------------------", "-------------"
+    names["chromium"] = "Chromium"; names["firefox"] = "Firefox"; names["webkit"] = "WebKit"
+    for (i = 1; i <= k; ++i) {
+      e = order[i]
+      for (p in page) {
+        if (p == "floor" || !((e, p) in drawn)) continue
+        printf "| %-26s | %9.1f | %9.1f | %6.2f | %19s | %19s | %11s |\n", names[e] ", " (p == "walk" ? "Quillet" : p),
+          drawn[e, p], drawn[e, "floor"], drawn[e, "floor"] ? drawn[e, p] / drawn[e, "floor"] : 0,
+          ((e, p) in shown) ? shown[e, p] : "-", ((e, "floor") in shown) ? shown[e, "floor"] : "-", load[e, p]
+      }
+    }
+  }' "$OUT/latency.txt"
+echo "(medians of ${LATENCY_PRESSES} presses: the keydown event's time to the end of the hook after the page's own"
+echo " animation-frame callback that first drew a changed picture, read back; presented: the keydown's Event Timing"
+echo " duration, to the presentation of the next frame painted, in steps of 8 ms, where the engine has it)"
 
 echo
 echo "== The page on a phone's network, and the web's audits (Lighthouse 12, its mobile and desktop profiles)"

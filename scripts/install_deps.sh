@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages one command needs, only those missing.
 # Usage: install_deps.sh SET...   (play, test, bench, fuzz, sanitize, web,
-# package, dev). Uses sudo only when not already root.
+# package, dev, windows). Uses sudo only when not already root.
 set -euo pipefail
 
 declare -A sets
@@ -25,8 +25,14 @@ sets[web]="emscripten nodejs chromium firefox-esr webkit2gtk-driver libwebkit2gt
 # finds the binaries with file; the desktop and AppStream validators; lintian.
 sets[package]="dpkg-dev file desktop-file-utils appstream lintian"
 sets[dev]="inotify-tools"
+# The Windows build (make windows): the mingw-w64 cross compiler (POSIX
+# threads, for std::thread), wine to run its tests and the game, dpkg-dev for
+# apt-get source (SDL2 and GLEW are built from Debian's sources,
+# scripts/windows_deps.sh), zip for the player's zip, python3 for the
+# session test's sound check.
+sets[windows]="g++-mingw-w64-x86-64-posix wine64 dpkg-dev zip unzip python3"
 # make test proves every target, so it needs what each of them needs.
-includes_test="play web package dev"
+includes_test="play web package dev windows"
 
 [ $# -gt 0 ] || set -- play
 wanted=()
@@ -36,7 +42,7 @@ for s in "$@"; do
   case "$s" in
     test) wanted+=($includes_test) ;;
     bench | sanitize) wanted+=(test $includes_test) ;;
-    fuzz | web | package | dev) wanted+=(play) ;;
+    fuzz | web | package | dev | windows) wanted+=(play) ;;
   esac
 done
 

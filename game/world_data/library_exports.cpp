@@ -57,6 +57,14 @@ GameEntry game_entry() {
     return entry;
 }
 
-extern "C" __attribute__((visibility("default"))) GameLibraryExports quillet_game_exports_v3() {
+// Found by name in the shared library by the development program, which is
+// Linux-only; a Windows build has no such library (and no visibility).
+#if defined(_WIN32)
+#define EXPORTED_FOR_DEV
+#else
+#define EXPORTED_FOR_DEV __attribute__((visibility("default")))
+#endif
+
+extern "C" EXPORTED_FOR_DEV GameLibraryExports quillet_game_exports_v3() {
     return GameLibraryExports{sizeof(GameState), LAYOUT_VERSION, GAME_LAYOUT_REVISION, game_entry()};
 }

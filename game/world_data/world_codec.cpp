@@ -129,7 +129,12 @@ struct Decoder {
     uint32_t store_count;
 };
 
+// mingw's printf attribute is Microsoft's, which knows no %zu; its stdio is the GNU one.
+#if defined(__MINGW32__)
+bool fail(Decoder* d, const char* format, ...) __attribute__((format(gnu_printf, 2, 3)));
+#else
 bool fail(Decoder* d, const char* format, ...) __attribute__((format(printf, 2, 3)));
+#endif
 bool fail(Decoder* d, const char* format, ...) {
     if (!d->failed && d->reason && d->reason_size > 0) {
         va_list args;

@@ -8,6 +8,7 @@
 
 #include "audio/loadwav.h"
 #include "platform/image_loading.h"
+#include "platform/sdl/line_buffer.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ void read_one(Ahead* file) {
         file->image = read_image_file(file->path, &file->image_reason);
         return;
     }
-    FILE* lines = open_memstream(&file->sound_lines, &file->sound_lines_size);
+    FILE* lines = open_line_buffer(&file->sound_lines, &file->sound_lines_size);
     // Without a place for the lines the read would be silent: leave the file
     // to the call, which prints them itself.
     if (!lines) return;

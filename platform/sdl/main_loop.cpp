@@ -4,7 +4,6 @@
 #include <GL/gl.h>
 #include <SDL.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,12 +14,14 @@
 #include "platform/frame_step.h"
 #include "platform/fullscreen_toggle.h"
 #include "platform/sdl/asset_read_ahead.h"
+#include "platform/sdl/diagnostics_log.h"
 #include "platform/sdl/frame_pacing.h"
 #include "platform/sdl/gamepads.h"
 #include "platform/sdl/gl_attributes.h"
 #include "platform/sdl/keyboard.h"
 #include "platform/sdl/lost_display.h"
 #include "platform/sdl/player_choices.h"
+#include "platform/sdl/quit_requests.h"
 #include "platform/sdl/saved_world_file.h"
 #include "platform/sdl/sdl_audio_device.h"
 #include "platform/sdl/window_fullscreen.h"
@@ -61,23 +62,13 @@ void tell_on_stderr(const char* line) {
     fprintf(stderr, "%s\n", line);
 }
 
-// SIGTERM, SIGINT and SIGHUP (the terminal closed, the session ending) end
-// the loop like the window's close button, so the world is saved on the
-// way out; the handler itself only raises the flag.
-volatile sig_atomic_t quit_signalled = 0;
-
-void on_quit_signal(int) {
-    quit_signalled = 1;
-}
-
-void end_loop_on_quit_signals() {
-    struct sigaction action;
-    memset(&action, 0, sizeof action);
-    action.sa_handler = on_quit_signal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
+// A session that ends ends the process too: the last save cannot wait for
+// the loop (quit_requests.h).
+void save_world_now() {
+    if (!kept) return;
+    WorldKeeping* last = kept;
+    kept = nullptr;
+    finish_world_keeping(last);
 }
 
 // The display went away between two frames (the game only calls X outside
@@ -164,6 +155,8 @@ bool open_window(StartUpFailure* failure) {
     // one of a pbuffer, which EGL makes a no-op: it accepts the interval and
     // never waits.
     p->swap_presents = !shows_nothing(SDL_GetCurrentVideoDriver());
+    // A swap interval that is accepted may still not wait (wine, a driver
+    // that forces vertical sync off): the pacer also watches the swaps.
     p->pacer.active = SDL_GL_SetSwapInterval(1) != 0 || !p->swap_presents;
     return true;
 }
@@ -174,7 +167,8 @@ void open_devices(PlatformCore* core) {
     start_gamepads(&platform.gamepads, &core->sources, &core->input, SDL_InitSubSystem);
 }
 
-const StartUpSteps SDL_START_UP = {open_window, fit_window, open_devices, nullptr, nullptr, nullptr};
+const StartUpSteps SDL_START_UP = {open_window,           fit_window, open_devices,
+                                   show_start_up_failure, nullptr,    nullptr};
 
 bool set_window_fullscreen(bool fullscreen) {
     return set_desktop_fullscreen(platform.window, &platform.windowed, fullscreen);
@@ -217,11 +211,12 @@ int run_platform(const GameEntry& game, bool player_choices) {
                               ? &game.start_up_files
                               : nullptr;
     memset(p, 0, sizeof *p);
+    start_diagnostics_log();
     const bool keeps_world = game.save_world && game.load_world;
     if (keeps_world && !claim_world()) return 1;
     if (!start_up(&p->core, &SDL_START_UP)) return 1;
     PlatformCore* core = &p->core;
-    end_loop_on_quit_signals();
+    watch_quit_requests(p->window, save_world_now);
     on_lost_display(on_display_gone);
     p->choices_on = player_choices;
     if (player_choices) start_player_choices(&p->choices);
@@ -235,8 +230,11 @@ int run_platform(const GameEntry& game, bool player_choices) {
     }
 
     for (;;) {
+        // The frame's spare time goes before the poll: a press made while
+        // the loop waits is still drawn in this frame.
+        pace_before_polling(&p->pacer, p->window);
         while (SDL_PollEvent(&p->event)) handle_event(p, &p->event);
-        if (p->window_closed || quit_signalled) break;
+        if (p->window_closed || quit_requested()) break;
         if (wait_while_paused(&p->choices, p->window, handle_event_while_paused)) continue;
         // Away time is not play: the frame after a pause runs 1/60 s.
         if (take_resume(&p->choices)) core->previous_time = get_seconds() - FIRST_FRAME_DT_SECONDS;
@@ -249,8 +247,7 @@ int run_platform(const GameEntry& game, bool player_choices) {
         // alone still lets a few hundred MB of frames pile up before they
         // retire; finishing the frame here is what a presenting swap does.
         if (!p->swap_presents) glFinish();
-        pace_before_swap(&p->pacer, p->window);
-        SDL_GL_SwapWindow(p->window);
+        swap_paced(&p->pacer, p->window);
     }
 
     if (kept) {
@@ -258,6 +255,7 @@ int run_platform(const GameEntry& game, bool player_choices) {
         kept = nullptr;
         finish_world_keeping(last);
     }
+    quit_handled();
     SDL_GL_DeleteContext(p->context);
     return 0;
 }

@@ -4,7 +4,9 @@
 // Start-up brings up SDL (video and audio), the 1280 x 720 "Quillet" window
 // with its OpenGL context, the renderer, the audio device, the gamepads (or
 // one line saying there are none to be had), the two zeroed memory blocks and
-// the service table. Each frame drains the event queue (window close ends the
+// the service table. Each frame first waits out its spare time
+// (frame_pacing.h), so that input is read as late as the frame allows, then
+// drains the event queue (window close ends the
 // process at once, a resize re-runs renderer_init, keys and pads update the
 // input record), runs the shared frame step (platform/frame_step.h: F11, dt,
 // the game's frame, the input's frame end, keeping the world) and swaps.

@@ -9,7 +9,13 @@
 
 namespace {
 
+// Windows has no XDG folders and no HOME: the settings sit beside the world
+// in %APPDATA%\Quillet (saved_world_file_windows.cpp).
 bool settings_folder(char* folder, size_t size) {
+#if defined(_WIN32)
+    char error[256];
+    return saved_world_folder(folder, size, error, sizeof error);
+#endif
     const char* xdg = getenv("XDG_CONFIG_HOME");
     int n;
     if (xdg && xdg[0]) {

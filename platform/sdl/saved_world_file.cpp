@@ -265,6 +265,14 @@ int remove_leftover_temporaries(const char* folder, const char* name) {
     return removed;
 }
 
+SavedWorldMove move_to_free_name(const char* from, const char* to, char* reason, size_t reason_size) {
+    struct stat st;
+    if (lstat(to, &st) == 0) return SavedWorldMove_Taken;
+    if (rename(from, to) == 0) return SavedWorldMove_Moved;
+    snprintf(reason, reason_size, "%s", strerror(errno));
+    return SavedWorldMove_Failed;
+}
+
 SavedWorldClaim claim_saved_world_folder(const char* folder, SavedWorldLock* lock, char* error,
                                          size_t error_size) {
     lock->handle = -1;

@@ -59,6 +59,15 @@ bool write_file_atomically(const char* folder, const char* name, const uint8_t* 
 // the lock, so no other copy's write is in flight. Returns how many went.
 int remove_leftover_temporaries(const char* folder, const char* name);
 
+enum SavedWorldMove {
+    SavedWorldMove_Moved,
+    SavedWorldMove_Taken,   // something is at `to` already: nothing moved
+    SavedWorldMove_Failed,  // reason says why
+};
+// Renames from to `to` only when nothing is there, so a file set aside
+// before is never replaced.
+SavedWorldMove move_to_free_name(const char* from, const char* to, char* reason, size_t reason_size);
+
 // The held lock: a descriptor here, a handle on Windows.
 struct SavedWorldLock {
     intptr_t handle;

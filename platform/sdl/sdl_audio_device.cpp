@@ -36,12 +36,7 @@ void open_audio_device() {
     requested.samples = MIX_BUFFER_FRAMES;
     requested.callback = mix_with_gain;
     requested.userdata = nullptr;
-    SDL_AudioSpec granted;
-    memset(&granted, 0, sizeof(granted));
-
-    if (SDL_OpenAudio(&requested, &granted) < 0) {
-        fprintf(stderr, "Failed to open audio: %s\n", SDL_GetError());
-        return;
-    }
-    if (granted.format != requested.format) fprintf(stderr, "We didn't get i16 audio format.\n");
+    // No obtained spec: SDL then allows no change and converts whatever the
+    // device wants (WASAPI grants float32) from the mixer's int16 itself.
+    if (SDL_OpenAudio(&requested, nullptr) < 0) fprintf(stderr, "Failed to open audio: %s\n", SDL_GetError());
 }

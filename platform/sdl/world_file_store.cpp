@@ -109,11 +109,9 @@ bool set_aside(void* context, char* moved_to, size_t moved_to_size, char* reason
     WorldFileStore* s = static_cast<WorldFileStore*>(context);
     for (int n = 1; n < 1000; ++n) {
         world_aside_name(s->path, n, moved_to, moved_to_size);
-        struct stat st;
-        if (lstat(moved_to, &st) == 0) continue;
-        if (rename(s->path, moved_to) == 0) return true;
-        snprintf(reason, reason_size, "%s", strerror(errno));
-        return false;
+        const SavedWorldMove moved = move_to_free_name(s->path, moved_to, reason, reason_size);
+        if (moved == SavedWorldMove_Taken) continue;
+        return moved == SavedWorldMove_Moved;
     }
     snprintf(reason, reason_size, "every name up to %s is taken", moved_to);
     return false;

@@ -39,7 +39,9 @@
 // renderer is set up from a fresh block and every image uploaded again by
 // the game's own F5 reload, pressed for one frame (Module.onContextLost and
 // onContextRestored tell the page). GL errors are read once per frame
-// (renderer/gl_errors.h), in a task just after it.
+// (renderer/gl_errors.h), in a task just after it. The page ends a run
+// for good with quillet_stop (it gave up on the graphics, or another tab
+// plays now): nothing runs after it, a context given back included.
 #include <emscripten.h>
 #include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
@@ -81,6 +83,7 @@ struct WebPlatform {
     bool resuming;      // the next frame is the first after a pause
     bool in_game_frame;
     bool gl_errors_due;  // the last frame's GL errors are still to be read
+    bool stopped;        // the page ended the run for good (quillet_stop)
     AwayPause away;      // the player is away: frames pause
     bool pause_drawn;    // the overlay is on the canvas
     jmp_buf game_exit;   // where an exit() inside the game's frame lands
@@ -249,6 +252,7 @@ EM_BOOL on_context_lost(int, const void*, void* data) {
 
 EM_BOOL on_context_restored(int, const void*, void* data) {
     WebPlatform* p = static_cast<WebPlatform*>(data);
+    if (p->stopped) return EM_TRUE;
     PlatformCore* core = &p->core;
     // Every GL object went with the old context: a fresh block makes
     // renderer_init create them all anew.
@@ -446,13 +450,23 @@ extern "C" [[noreturn]] void __wrap_exit(int status) {
 extern "C" EMSCRIPTEN_KEEPALIVE void quillet_play_again() {
     WebPlatform* p = &platform;
     PlatformCore* core = &p->core;
-    if (p->running || !core->game_memory) return;
+    if (p->running || p->stopped || !core->game_memory) return;
     memset(core->game_memory, 0, GAME_MEMORY_SIZE);
     memset(&core->sources, 0, sizeof core->sources);
     memset(&core->input, 0, sizeof core->input);
     resume_after_pause(p);
     p->running = true;
     emscripten_request_animation_frame_loop(run_frame, p);
+}
+
+// The page's end of the run: it gave up on the graphics, or another tab
+// plays now. No frame runs from here on, even if the browser gives the
+// context back; only a reload plays again.
+extern "C" EMSCRIPTEN_KEEPALIVE void quillet_stop() {
+    WebPlatform* p = &platform;
+    p->stopped = true;
+    p->running = false;
+    release_held_keys(&p->core.sources, &p->core.input);
 }
 
 int main() {

@@ -55,31 +55,12 @@ EM_JS(void, note_saved_world_taken, (int loaded), {
     if (loaded) Module.worldLoaded = true;
 });
 
-// Puts a copy of the bytes under key in a transaction of its own; how it
-// went is kept for saved_world_write_result. Without a database (IndexedDB
-// could not be opened) nothing is written and nothing is said, as ever.
-EM_JS(void, put_saved_world, (const char* key, const uint8_t* bytes, int size), {
-    var db = Module.savedWorldDb;
-    if (!db) return;
-    var name = UTF8ToString(key);
-    var writes = Module.savedWorldPuts || (Module.savedWorldPuts = {pending: 0, error: null});
-    var fail = function(error) {
-        writes.error = error && error.message ? error.message : "IndexedDB refused it";
-    };
-    try {
-        var transaction = db.transaction("saves", "readwrite");
-        var put = transaction.objectStore("saves").put(HEAPU8.slice(bytes, bytes + size).buffer, name);
-        writes.pending++;
-        put.onerror = function() { fail(put.error); };
-        transaction.oncomplete = function() { writes.pending--; };
-        transaction.onabort = function() {
-            writes.pending--;
-            if (!writes.error) fail(transaction.error);
-        };
-        if (name == "world") Module.savedWorldWrites = (Module.savedWorldWrites || 0) + 1;
-    } catch (e) {
-        fail(e);
-    }
+// Puts a copy of the bytes under key (saved_world_store.js); how it went is
+// kept for saved_world_write_result. 0 when this page may not write now:
+// another tab holds the world, or IndexedDB could not be opened (nothing is
+// said then, as ever).
+EM_JS(int, put_saved_world, (const char* key, const uint8_t* bytes, int size), {
+    return quilletPutSavedWorld(Module, UTF8ToString(key), HEAPU8.slice(bytes, bytes + size)) ? 1 : 0;
 });
 
 // 1 while a put is going, 2 when one failed since last asked (its reason
@@ -134,7 +115,7 @@ WorldRead read(void*, std::vector<uint8_t>* bytes, char* reason, size_t reason_s
 }
 
 WorldWrite write(void*, const uint8_t* bytes, size_t size, char*, size_t) {
-    put_saved_world(SAVE_KEY, bytes, static_cast<int>(size));
+    if (!put_saved_world(SAVE_KEY, bytes, static_cast<int>(size))) return WorldWrite_NotNow;
     return WorldWrite_Busy;
 }
 

@@ -19,7 +19,9 @@
 // without saving). The world is written when the tab is hidden
 // (visibilitychange), when the page goes away (pagehide) and every
 // SAVE_INTERVAL_SECONDS of play, only when it changed; a failed write is
-// told once for its reason and tried again at the next save.
+// told once for its reason and tried again at the next save. Only the tab
+// that holds the world writes (saved_world_store.js: a Web Lock, a
+// generation with every stored world); in any other, write says NotNow.
 #pragma once
 
 #include "platform/game_entry.h"

@@ -748,14 +748,6 @@ const cases = {
       await page.key("keyUp", ...KEYS.right);
       await page.waitFrames(30);
       save("resume_played.png", await page.screenshot());
-      if (engine === "webkit") {
-        // A fault, not the engine: WebKit fires the closing tab's pagehide
-        // but drops the IndexedDB write the page makes there, so what was
-        // played since the last timed save is lost. Here the tab closes after
-        // a timed save, which proves the rest.
-        console.log("webkit: the closing tab's own save does not land (a fault); closing after a timed save");
-        await page.waitFor("Module.savedWorldWrites > 0", "a timed save", 120);
-      }
       await page.evaluate(`${HOLD_STORAGE}, 1`);
       await page.close();
       // The closing tab's write is committed by the browser after the tab

@@ -69,9 +69,9 @@ export class Browser {
     return browser;
   }
 
-  // Another tab, which becomes browser.page.
-  async newPage() {
-    const { targetId } = await this.send("Target.createTarget", { url: "about:blank" });
+  // Another tab (window: a window of its own), which becomes browser.page.
+  async newPage({ window = false } = {}) {
+    const { targetId } = await this.send("Target.createTarget", { url: "about:blank", newWindow: window });
     const { sessionId } = await this.send("Target.attachToTarget", { targetId, flatten: true });
     this.page = new Page(this, sessionId, targetId);
     return this.page;

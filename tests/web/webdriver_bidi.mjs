@@ -100,9 +100,11 @@ export class Browser {
     await browser.send("session.subscribe", { events: ["log.entryAdded"] });
   }
 
-  // Another tab, which becomes browser.page.
-  async newPage() {
-    const { context } = await this.send("browsingContext.create", { type: "tab" });
+  // Another tab (window: a window of its own), which becomes browser.page.
+  async newPage({ window = false } = {}) {
+    let context = window ? undefined : this.spareContext;
+    if (!window) this.spareContext = undefined;
+    if (!context) ({ context } = await this.send("browsingContext.create", { type: window ? "window" : "tab" }));
     await this.send("browsingContext.activate", { context });
     this.page = new Page(this, context);
     return this.page;
@@ -179,8 +181,16 @@ export class Page {
     return this.browser.send(method, params);
   }
 
-  // Closes the tab as a player would: the page gets its pagehide.
+  // Closes the tab as a player would: the page gets its pagehide. Firefox
+  // leaves the last tab of a window open (hidden behind a new one, its page
+  // still running), so a spare tab is opened first, for the next newPage.
   async close() {
+    const { contexts } = await this.send("browsingContext.getTree", { maxDepth: 0 });
+    const mine = contexts.find((c) => c.context === this.context);
+    if (mine && contexts.filter((c) => c.clientWindow === mine.clientWindow).length === 1) {
+      const { context } = await this.send("browsingContext.create", { type: "tab", referenceContext: this.context });
+      this.browser.spareContext = context;
+    }
     await this.send("browsingContext.close", { context: this.context });
   }
 

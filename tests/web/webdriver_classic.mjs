@@ -98,17 +98,20 @@ export class Browser {
     });
     browser.session = `/session/${session.sessionId}`;
     await browser.request("POST", `${browser.session}/timeouts`, { script: 600000, pageLoad: 300000 });
-    browser.page = new Page(browser);
+    browser.page = new Page(browser, await browser.request("GET", `${browser.session}/window`));
+    browser.current = browser.page.handle;
     await browser.page.resize(width, height);
   }
 
-  // Another tab (a window of MiniBrowser's), which becomes browser.page.
-  async newPage() {
-    let handle = this.spareWindow;
-    this.spareWindow = undefined;
-    if (!handle) ({ handle } = await this.request("POST", `${this.session}/window/new`, { type: "tab" }));
+  // Another tab (window: a window beside this one, which stays visible),
+  // which becomes browser.page.
+  async newPage({ window = false } = {}) {
+    let handle = window ? undefined : this.spareWindow;
+    if (!window) this.spareWindow = undefined;
+    if (!handle) ({ handle } = await this.request("POST", `${this.session}/window/new`, { type: window ? "window" : "tab" }));
     await this.request("POST", `${this.session}/window`, { handle });
-    this.page = new Page(this);
+    this.current = handle;
+    this.page = new Page(this, handle);
     return this.page;
   }
 
@@ -146,9 +149,12 @@ export class Browser {
   }
 }
 
+// One window; the driver is switched to it whenever it is asked, so pages
+// of two windows can be driven in turn.
 export class Page {
-  constructor(browser) {
+  constructor(browser, handle) {
     this.browser = browser;
+    this.handle = handle;
     this.engine = "webkit";
     this.console = [];
     this.errors = [];
@@ -156,8 +162,13 @@ export class Page {
     addPageHelpers(this);
   }
 
-  request(method, path, body) {
-    return this.browser.request(method, `${this.browser.session}${path}`, body);
+  async request(method, path, body) {
+    const browser = this.browser;
+    if (this.handle && browser.current !== this.handle) {
+      await browser.request("POST", `${browser.session}/window`, { handle: this.handle });
+      browser.current = this.handle;
+    }
+    return browser.request(method, `${browser.session}${path}`, body);
   }
 
   // Closes the window as a player would: the page gets its pagehide. The
@@ -166,7 +177,8 @@ export class Page {
   async close() {
     const { handle } = await this.request("POST", "/window/new", { type: "tab" });
     await this.request("DELETE", "/window");
-    await this.request("POST", "/window", { handle });
+    await this.browser.request("POST", `${this.browser.session}/window`, { handle });
+    this.browser.current = handle;
     this.browser.spareWindow = handle;
   }
 

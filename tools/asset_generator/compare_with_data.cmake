@@ -1,9 +1,11 @@
 # Regenerates every asset into a scratch folder and compares it byte for byte
 # with the committed file of the same name, so data/ cannot drift from its
-# generator. Run by CTest with GENERATOR, OUTPUT_DIR and DATA_DIR set.
+# generator. Run by CTest with GENERATOR, OUTPUT_DIR and DATA_DIR set, and
+# EMULATOR (the command that runs it, space-separated) when cross-built.
 file(REMOVE_RECURSE ${OUTPUT_DIR})
 file(MAKE_DIRECTORY ${OUTPUT_DIR})
-execute_process(COMMAND ${GENERATOR} ${OUTPUT_DIR} RESULT_VARIABLE status)
+separate_arguments(emulator UNIX_COMMAND "${EMULATOR}")
+execute_process(COMMAND ${emulator} ${GENERATOR} ${OUTPUT_DIR} RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "asset_generator failed with status ${status}")
 endif()

@@ -82,6 +82,8 @@
     if (state === "failed") return;
     console.error(`Quillet: ${reason}`);
     abort.abort();
+    // Over until the player reloads, whatever the browser does next.
+    if (typeof Module._quillet_stop === "function") Module._quillet_stop();
     setState("failed");
     showMessage(parts, action);
   }
