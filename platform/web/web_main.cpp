@@ -134,8 +134,8 @@ void note_away(WebPlatform* p, AwayEvent event) {
     }
 }
 
-void tell_page_start_failed(const char* what) {
-    tell_page("onStartFailed", what);
+void tell_page_start_failed(StartUpFailure failure) {
+    tell_page("onStartFailed", failure.what);
 }
 
 // The canvas backing store follows its CSS size in device pixels, so the
