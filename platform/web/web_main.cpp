@@ -135,8 +135,8 @@ void note_away(WebPlatform* p, AwayEvent event) {
     }
 }
 
-void tell_page_start_failed(const char* what) {
-    tell_page("onStartFailed", what);
+void tell_page_start_failed(StartUpFailure failure) {
+    tell_page("onStartFailed", failure.what);
 }
 
 // A frame's GL errors are read in a task of their own just after it, or

@@ -174,6 +174,18 @@
            `uncaught error: ${text}`, "reload");
     }
   }
+  // A fullscreen request the browser turns down (no gesture it counts, a
+  // policy) is its answer to F11, not a fault of the game: the run goes on.
+  for (const name of ["requestFullscreen", "webkitRequestFullscreen"]) {
+    const request = canvas[name];
+    if (typeof request !== "function") continue;
+    canvas[name] = function (...args) {
+      const answer = request.apply(this, args);
+      if (answer && typeof answer.catch === "function")
+        answer.catch((error) => console.log(`Fullscreen not entered: ${error && error.message}`));
+      return answer;
+    };
+  }
   window.addEventListener("error", (event) => unexpectedError(event.error, event.message));
   window.addEventListener("unhandledrejection", (event) =>
     unexpectedError(event.reason, String(event.reason && event.reason.message || event.reason)));
