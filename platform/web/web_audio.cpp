@@ -34,8 +34,8 @@ EM_JS(int, open_web_audio_context, (int rate), {
     } catch (e) {
         context = new Context();
     }
-    // Made after the first frame, maybe after the player's first key: then
-    // that key's gesture already counts.
+    // Made in the player's first gesture's handler, which resumes it next;
+    // a browser that counts an earlier gesture lets it start at once.
     if (navigator.userActivation && navigator.userActivation.hasBeenActive && context.state == "suspended")
         context.resume();
     // Every buffer goes through this one node to the output.
@@ -141,6 +141,10 @@ EM_JS(void, web_audio_schedule, (const int16_t* samples, int rate, int frames), 
 });
 // clang-format on
 
+namespace {
+
+bool audio_opened;
+
 void open_web_audio() {
     int rate = open_web_audio_context(MIX_RATE);
     if (rate == 0) {
@@ -151,7 +155,13 @@ void open_web_audio() {
         printf("Audio: the browser mixes at %d Hz and resamples the game's %d Hz\n", rate, MIX_RATE);
 }
 
+}  // namespace
+
 void resume_web_audio() {
+    if (!audio_opened) {
+        audio_opened = true;
+        open_web_audio();
+    }
     resume_web_audio_context();
 }
 

@@ -19,9 +19,12 @@
 // until the worklet has loaded or failed to.
 // Where the browser runs its context at another rate, Web Audio itself
 // resamples the 48 kHz buffers. A page may start audio only after a user gesture: the
-// context starts suspended and resume_web_audio (called from a key or pointer
-// handler) starts it; nothing is mixed while it is suspended, so a sound
-// started before then is heard from its first sample. Without Web Audio the
+// context is made by the first resume_web_audio (called from a key, pointer
+// or touch handler), which starts it; making one holds the page for a tenth
+// of a second or more where the browser has no audio device at hand, so a
+// page that is only looked at never pays for it. Nothing is mixed before
+// the context runs, so a sound started before then is heard from its first
+// sample. Without Web Audio the
 // game runs silent after one line on standard error. Module.quilletAudio
 // shows the state to tests: worklet (the node, or null), lead (seconds
 // queued after the last pump), queued (buffers that pump scheduled) and
@@ -31,9 +34,8 @@
 
 #include <cstdint>
 
-// Opens the context; does not start it.
-void open_web_audio();
-// Starts a suspended context; must run inside a user-gesture event handler.
+// Opens the context the first time, then starts it if it is suspended; must
+// run inside a user-gesture event handler.
 void resume_web_audio();
 constexpr double MAX_AUDIO_LEAD_SECONDS = 0.1;
 

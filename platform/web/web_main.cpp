@@ -7,9 +7,9 @@
 // renderer_init, the zeroed 32 MiB game block (both static storage, zero as
 // WebAssembly memory comes), the four services and the previous time 1/60 s
 // behind the clock. The audio context
-// comes with the frame after the first: making one holds the page for a
-// tenth of a second or more, and it stays silent until the player's first
-// key or tap anyway, so the picture comes first. The first frames do not
+// comes with the player's first key, click or tap (web_audio.h): making one
+// holds the page for a tenth of a second or more, and it could not sound
+// before that gesture anyway. The first frames do not
 // wait for the saved world either (web_saved_world.h): until IndexedDB
 // answers, the game draws its title on a fresh world with no buttons held,
 // while the page's keys, pads and touches gather in the input sources as
@@ -38,11 +38,12 @@
 // page is hidden are let go. When the browser gives a lost context back, the
 // renderer is set up from a fresh block and every image uploaded again by
 // the game's own F5 reload, pressed for one frame (Module.onContextLost and
-// onContextRestored tell the page). GL errors are read once per frame,
-// after the game's last command (renderer/gl_errors.h). The page ends a run
+// onContextRestored tell the page). GL errors are read once per frame
+// (renderer/gl_errors.h), in a task just after it. The page ends a run
 // for good with quillet_stop (it gave up on the graphics, or another tab
 // plays now): nothing runs after it, a context given back included.
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
 #include <cmath>
@@ -76,17 +77,17 @@ struct WebPlatform {
     PlatformCore core;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context;
     bool first_frame_shown;
-    bool audio_opened;
     bool running;       // a run's frame loop is going
     bool hidden;        // the tab is hidden: frames pause
     bool context_lost;  // WebGL lost: frames pause until it comes back
     bool resuming;      // the next frame is the first after a pause
     bool in_game_frame;
-    bool stopped;       // the page ended the run for good (quillet_stop)
-    AwayPause away;     // the player is away: frames pause
-    bool pause_drawn;   // the overlay is on the canvas
-    jmp_buf game_exit;  // where an exit() inside the game's frame lands
-    int exit_status;    // the frame's exit() status, -1 for none
+    bool gl_errors_due;  // the last frame's GL errors are still to be read
+    bool stopped;        // the page ended the run for good (quillet_stop)
+    AwayPause away;      // the player is away: frames pause
+    bool pause_drawn;    // the overlay is on the canvas
+    jmp_buf game_exit;   // where an exit() inside the game's frame lands
+    int exit_status;     // the frame's exit() status, -1 for none
     GameEntry game;
     WorldKeeping* keeping;
 };
@@ -138,6 +139,22 @@ void tell_page_start_failed(StartUpFailure failure) {
     tell_page("onStartFailed", failure.what);
 }
 
+// A frame's GL errors are read in a task of their own just after it, or
+// before anything else draws if that comes first: getError waits for the
+// browser's graphics process to catch up with every command sent, often as
+// long as the frame itself where WebGL is drawn in software, and the two
+// together held the page for long enough to keep a tap waiting. The lines
+// are the same, in the same order.
+void report_due_gl_errors(WebPlatform* p) {
+    if (!p->gl_errors_due) return;
+    p->gl_errors_due = false;
+    report_frame_gl_errors();
+}
+
+void report_due_gl_errors_task(void* data) {
+    report_due_gl_errors(static_cast<WebPlatform*>(data));
+}
+
 // The canvas backing store follows its CSS size in device pixels, so the
 // picture is as sharp as the screen; the renderer refits only on a change.
 void fit_canvas(PlatformCore* p) {
@@ -156,6 +173,7 @@ void fit_canvas(PlatformCore* p) {
     emscripten_get_canvas_element_size(CANVAS, &element_width, &element_height);
     if (element_width != width || element_height != height)
         emscripten_set_canvas_element_size(CANVAS, width, height);
+    report_due_gl_errors(&platform);
     renderer_init(p->render_memory, width, height);
 }
 
@@ -215,6 +233,7 @@ EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* event, void* d
     bool was_hidden = p->hidden;
     p->hidden = event->hidden;
     if (event->hidden) {
+        report_due_gl_errors(p);
         release_held_keys(&p->core.sources, &p->core.input);
         save_web_world_now();
     }
@@ -292,8 +311,8 @@ bool open_canvas(StartUpFailure* failure) {
     return true;
 }
 
-// The pads are read each frame and the audio opens after the first one
-// (run_frame): nothing to open before the game starts.
+// The pads are read each frame and the audio opens with the player's first
+// gesture: nothing to open before the game starts.
 void open_devices(PlatformCore*) {}
 
 // The blocks as static storage: a fresh WebAssembly memory is zero, and its
@@ -348,7 +367,11 @@ void after_game_frame(void* data, double dt, bool going_on) {
         draw_pause_overlay(renderer_draw);
         p->pause_drawn = true;
     }
-    report_frame_gl_errors();
+    p->gl_errors_due = true;
+    if (going_on)
+        emscripten_set_timeout(report_due_gl_errors_task, 0, p);
+    else
+        report_due_gl_errors(p);
     // Sounds the frame started are mixed at once, not a frame later.
     if (going_on) pump_web_audio(dt);
 }
@@ -357,6 +380,7 @@ EM_BOOL run_frame(double, void* data) {
     WebPlatform* p = static_cast<WebPlatform*>(data);
     PlatformCore* core = &p->core;
     if (!p->running) return EM_FALSE;
+    report_due_gl_errors(p);
     // A hidden page gets no frames in most browsers; one that does, or a
     // lost context, runs no game time.
     if (p->hidden || p->context_lost) return EM_TRUE;
@@ -372,10 +396,6 @@ EM_BOOL run_frame(double, void* data) {
             draw_pause_overlay(renderer_draw);
         }
         return EM_TRUE;
-    }
-    if (p->first_frame_shown && !p->audio_opened) {
-        p->audio_opened = true;
-        open_web_audio();
     }
     // The canvas can change size without a window resize (the line under it
     // rewrapping, fullscreen, another screen's pixel ratio); reading its size

@@ -189,10 +189,15 @@ function messageShown(page) {
 // none, through buffers scheduled on the context's clock.
 async function hearTheJump(browser, server, { beforeLoad = "", worklet = true } = {}) {
   const page = await openGame(browser, server, { beforeLoad: AUDIO_TAP + beforeLoad });
+  // The context comes with the first gesture (here a key the game does not
+  // use), and the test's tap with the context.
+  await page.waitFrames(10);
+  check((await page.evaluate("Module.quilletAudio ? Module.quilletAudio.context.state : 'none'")) !== "running",
+    "audio ran before a gesture");
+  await page.press(...KEYS.r);
   await page.waitFor("window.audioTapReady", "the test's audio tap");
-  check((await page.evaluate("Module.quilletAudio.context.state")) === "suspended", "audio ran before a gesture");
+  await page.waitFor("Module.quilletAudio && Module.quilletAudio.context.state === 'running'", "the audio to start");
   await page.press(...KEYS.z);
-  await page.waitFor("Module.quilletAudio.context.state === 'running'", "the audio to start");
   check((await page.evaluate("Module.quilletAudio.context.sampleRate")) === 48000, "not 48 kHz");
   check((await page.evaluate("Module.quilletAudio.worklet !== null")) === worklet,
     worklet ? "the sound does not go through the audio worklet" : "an audio worklet without AudioWorkletNode");

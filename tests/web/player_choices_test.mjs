@@ -111,7 +111,7 @@ const cases = {
     check(Math.abs(dt - 1 / 60) < 1e-9, `the first frame back ran ${dt} s`);
     await page.waitFrames(5);
     check((await pausedWhite(page)) < 0.01, "PAUSED stayed after the focus came back");
-    await page.waitFor("Module.quilletAudio.context.state === 'running'", "the audio to go on", 10);
+    await page.waitFor("Module.quilletAudio && Module.quilletAudio.context.state === 'running'", "the audio to go on", 10);
     check(errorsOf(page).length === 0, `errors: ${JSON.stringify(errorsOf(page))}`);
   },
 

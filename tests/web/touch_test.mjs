@@ -223,11 +223,12 @@ const cases = {
     const first = await controls(page);
     check(first && first.jump.label === "TAP TO START", `no controls, or Jump says no "TAP TO START": ${JSON.stringify(first)}`);
     const before = await shot(page, "portrait_before.png");
-    check((await page.evaluate("Module.quilletAudio.context.state")) === "suspended", "sound before a gesture");
+    check((await page.evaluate("Module.quilletAudio ? Module.quilletAudio.context.state : 'none'")) !== "running",
+      "sound before a gesture");
 
     // A tap on the picture: controls and sound, and the title stays.
     await tap(page, { x: view.x + view.width / 2, y: view.y + view.height / 2, id: 1 });
-    await page.waitFor("Module.quilletAudio.context.state === 'running'", "the sound to start with the first tap");
+    await page.waitFor("Module.quilletAudio && Module.quilletAudio.context.state === 'running'", "the sound to start with the first tap");
     await page.waitFrames(3);
     const shown = await controls(page);
     check(shown, "no controls after the first touch");

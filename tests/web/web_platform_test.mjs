@@ -248,7 +248,7 @@ const cases = {
   async hidden(browser, server) {
     const page = await openGame(browser, server);
     await page.press(...KEYS.z); // the gesture that starts the audio, and play
-    await page.waitFor("Module.quilletAudio.context.state === 'running'", "the audio to start");
+    await page.waitFor("Module.quilletAudio && Module.quilletAudio.context.state === 'running'", "the audio to start");
     await page.waitFrames(30);
     const show = await page.hideBehindTab();
     if (show) await new Promise((r) => setTimeout(r, 500));
@@ -399,7 +399,7 @@ const cases = {
   async frames(browser, server) {
     const page = await openGame(browser, server);
     await page.press(...KEYS.z);
-    await page.waitFor("Module.quilletAudio.context.state === 'running'", "the audio to start");
+    await page.waitFor("Module.quilletAudio && Module.quilletAudio.context.state === 'running'", "the audio to start");
     await page.waitFrames(30);
     const measure = `new Promise((done) => {
       const start = { queries: glErrorQueries, frames: Module.quilletFrame.count, at: performance.now() };

@@ -316,6 +316,41 @@
     return `python3 -m http.server -b 127.0.0.1 -d ${folder} 8000`;
   }
 
+  // The game's downloads wait for the page's own largest paint (the loading
+  // screen and How to play): the files come here so fast from a near host
+  // that the game's start, which holds the page for a while where WebGL is
+  // drawn in software, would come before the page's first paint. On a slow
+  // network they wait a frame or two of the minute they take. Where the
+  // browser does not report that paint, two animation frames stand for it;
+  // a hidden page paints nothing and waits for nothing.
+  function pagePainted() {
+    return new Promise((resolve) => {
+      if (document.visibilityState !== "visible") {
+        resolve();
+        return;
+      }
+      // The frame after the paint was presented: anything the same layout
+      // painted later has been reported too.
+      const afterNextFrame = () => requestAnimationFrame(() => setTimeout(resolve, 0));
+      const types = (window.PerformanceObserver && PerformanceObserver.supportedEntryTypes) || [];
+      if (!types.includes("largest-contentful-paint")) {
+        requestAnimationFrame(afterNextFrame);
+        return;
+      }
+      let waiting = true;
+      const painted = () => {
+        if (!waiting) return;
+        waiting = false;
+        observer.disconnect();
+        afterNextFrame();
+      };
+      const observer = new PerformanceObserver(painted);
+      observer.observe({ type: "largest-contentful-paint", buffered: true });
+      // A page shown with nothing contentful, or hidden before its paint.
+      setTimeout(painted, 1000);
+    });
+  }
+
   async function start() {
     if (location.protocol === "file:") {
       fail(["Quillet cannot run from a file opened on disk: the browser will not let the page read the " +
@@ -331,6 +366,8 @@
     // The saved world is read beside the downloads: on a fresh profile,
     // opening the database takes longer than they do.
     if (typeof quilletReadSavedWorld === "function") quilletReadSavedWorld(Module);
+    await pagePainted();
+    if (state !== "loading") return;
     const fetched = downloads.map(download);
     // Compiled as soon as it is here, while the rest still downloads.
     const compiled = fetched[1].then((bytes) => WebAssembly.compile(bytes).catch((error) => {
