@@ -14,7 +14,8 @@ build=$(realpath "$1")
 linux=$(realpath "${2:-$root/build}")
 prefix=$build/wine
 export WINEPREFIX=$prefix WINEDEBUG=-all
-run_wine() { "$root/scripts/wine_run.sh" "$prefix" "$build/deps/bin" "$@"; }
+dlls=$build/deps/bin
+run_wine() { "$root/scripts/wine_run.sh" "$prefix" "$dlls" "$@"; }
 scratch=$(mktemp -d)
 server=""
 cleanup() {
@@ -79,7 +80,7 @@ start_game() { # EXE DIR [LAUNCHER...]
   run_wine reg add 'HKCU\Volatile Environment' /v APPDATA /d "$app_data" /f >/dev/null
   local exe=$1 dir=$2
   shift 2
-  (cd "$dir" && exec "$root/scripts/wine_run.sh" "$prefix" "$build/deps/bin" "$@" "$exe" >"$scratch/out.txt" 2>"$scratch/err.txt") &
+  (cd "$dir" && exec "$root/scripts/wine_run.sh" "$prefix" "$dlls" "$@" "$exe" >"$scratch/out.txt" 2>"$scratch/err.txt") &
   game=$!
   for _ in $(seq 300); do
     window=$(xdotool search --onlyvisible --name '^Quillet$' 2>/dev/null | head -1 || true)
@@ -214,10 +215,15 @@ check "Ctrl+C in a console saves the world and the game ends by itself with stat
 check "the session's end saves the world" "quits_and_saves session"
 wait "$ender" || true
 
-# The player's zip, unpacked anywhere, plays: its own folder as the working
-# directory, SDL2.dll beside the exe.
+# The player's zip, unpacked anywhere, plays on a wine that has never seen the
+# build: a fresh prefix of its own, its own folder as the working directory,
+# and only the SDL2.dll beside the exe.
 zip=$(ls "$build"/quillet-windows-*.zip 2>/dev/null | head -1 || true)
 if [ -n "$zip" ]; then
+  /usr/lib/wine/wineserver -w
+  prefix=$scratch/fresh_wine
+  export WINEPREFIX=$prefix
+  dlls=$scratch/unpacked/Quillet
   mkdir -p "$scratch/unpacked"
   unzip -q "$zip" -d "$scratch/unpacked"
   # The title shows the kept world behind it: a fresh one, as at the first start.
@@ -229,6 +235,12 @@ if [ -n "$zip" ]; then
   check "the unpacked game's title is the built one's ($differ differ)" "[ '$differ' = 0 ]"
   key Escape
   wait_exit || true
+  # A prefix is about 700 MB: gone as soon as it has served.
+  /usr/lib/wine/wineserver -w
+  rm -rf "$prefix" "$prefix.lock"
+  prefix=$build/wine
+  export WINEPREFIX=$prefix
+  dlls=$build/deps/bin
 fi
 
 if [ -n "${QUILLET_E2E_SHOTS:-}" ]; then cp "$scratch"/*.png "$QUILLET_E2E_SHOTS/"; fi
