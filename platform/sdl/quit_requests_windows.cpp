@@ -42,6 +42,9 @@ LRESULT CALLBACK on_window_message(HWND window, UINT message, WPARAM wparam, LPA
 void watch_quit_requests(SDL_Window* window, void (*save_now)()) {
     save_before_session_ends = save_now;
     handled = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    // A windowed program has no console of its own; started from one, it
+    // takes that console's Ctrl+C and Ctrl+Break only once attached to it.
+    AttachConsole(ATTACH_PARENT_PROCESS);
     SetConsoleCtrlHandler(on_console_event, TRUE);
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);

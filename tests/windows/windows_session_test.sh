@@ -14,7 +14,8 @@ build=$(realpath "$1")
 linux=$(realpath "${2:-$root/build}")
 prefix=$build/wine
 export WINEPREFIX=$prefix WINEDEBUG=-all
-run_wine() { "$root/scripts/wine_run.sh" "$prefix" "$build/deps/bin" "$@"; }
+dlls=$build/deps/bin
+run_wine() { "$root/scripts/wine_run.sh" "$prefix" "$dlls" "$@"; }
 scratch=$(mktemp -d)
 server=""
 cleanup() {
@@ -72,12 +73,14 @@ PY
 }
 
 game=""
-start_game() { # EXE DIR
+start_game() { # EXE DIR [LAUNCHER...]
   # Each run on a wine of its own: whatever the last one left has ended,
   # and the session's APPDATA is set again in the new one.
   /usr/lib/wine/wineserver -w
   run_wine reg add 'HKCU\Volatile Environment' /v APPDATA /d "$app_data" /f >/dev/null
-  (cd "$2" && exec "$root/scripts/wine_run.sh" "$prefix" "$build/deps/bin" "$1" >"$scratch/out.txt" 2>"$scratch/err.txt") &
+  local exe=$1 dir=$2
+  shift 2
+  (cd "$dir" && exec "$root/scripts/wine_run.sh" "$prefix" "$dlls" "$@" "$exe" >"$scratch/out.txt" 2>"$scratch/err.txt") &
   game=$!
   for _ in $(seq 300); do
     window=$(xdotool search --onlyvisible --name '^Quillet$' 2>/dev/null | head -1 || true)
@@ -168,18 +171,37 @@ if [ -x "$linux/quillet" ]; then
 fi
 
 # Every other way out saves too: Alt+F4 (the close button's WM_CLOSE), Ctrl+C
-# (wine turns SIGINT into the console's Ctrl+C event) and the session ending
-# (wineboot --end-session sends WM_QUERYENDSESSION and WM_ENDSESSION).
+# and the session ending (wineboot --end-session sends WM_QUERYENDSESSION and
+# WM_ENDSESSION). Ctrl+C is a console's: the game is started from cmd, as a
+# player would start it from a console, and wine turns SIGINT into that
+# console's Ctrl+C event; the game ends by itself, with status 0.
+windows_path() { local path=$1; echo "Z:${path//\//\\}"; }
+exe_process() { # the game's own process, started from cmd
+  ps -o pid=,args= -e | EXE=$(windows_path "$build/quillet.exe") awk '{ pid = $1; $1 = ""; sub(/^ /, ""); if ($0 == ENVIRON["EXE"]) print pid }' | head -1
+}
 quits_and_saves() { # HOW
   rm -f "$quillet_dir/world.qsav"
-  start_game "$build/quillet.exe" "$root" || return 1
+  if [ "$1" = ctrl+c ]; then
+    start_game "$(windows_path "$build/quillet.exe")" "$root" cmd /c || { echo "  (no window from cmd)" >&2; return 1; }
+  else
+    start_game "$build/quillet.exe" "$root" || return 1
+  fi
   sleep 3
   # A world only once play has begun: the title of a fresh one has none.
   key z
   sleep 1
   case $1 in
     alt+F4) xdotool windowfocus "$window" 2>/dev/null || true; xdotool key alt+F4 ;;
-    ctrl+c) kill -INT "$game" ;;
+    ctrl+c)
+      exe=$(exe_process)
+      [ -n "$exe" ] || { echo "  (no process runs $(windows_path "$build/quillet.exe"))" >&2; return 1; }
+      kill -INT "$exe"
+      local status=0
+      wait_exit || status=$?
+      echo "  (Ctrl+C: the game ended with status $status)" >&2
+      [ "$status" = 0 ] && [ -s "$quillet_dir/world.qsav" ]
+      return
+      ;;
     session)
       run_wine wineboot --end-session >/dev/null 2>&1 &
       ender=$!
@@ -189,14 +211,19 @@ quits_and_saves() { # HOW
   [ -s "$quillet_dir/world.qsav" ]
 }
 check "Alt+F4 saves the world" "quits_and_saves alt+F4"
-check "Ctrl+C saves the world" "quits_and_saves ctrl+c"
+check "Ctrl+C in a console saves the world and the game ends by itself with status 0" "quits_and_saves ctrl+c"
 check "the session's end saves the world" "quits_and_saves session"
 wait "$ender" || true
 
-# The player's zip, unpacked anywhere, plays: its own folder as the working
-# directory, SDL2.dll beside the exe.
+# The player's zip, unpacked anywhere, plays on a wine that has never seen the
+# build: a fresh prefix of its own, its own folder as the working directory,
+# and only the SDL2.dll beside the exe.
 zip=$(ls "$build"/quillet-windows-*.zip 2>/dev/null | head -1 || true)
 if [ -n "$zip" ]; then
+  /usr/lib/wine/wineserver -w
+  prefix=$scratch/fresh_wine
+  export WINEPREFIX=$prefix
+  dlls=$scratch/unpacked/Quillet
   mkdir -p "$scratch/unpacked"
   unzip -q "$zip" -d "$scratch/unpacked"
   # The title shows the kept world behind it: a fresh one, as at the first start.
@@ -208,6 +235,12 @@ if [ -n "$zip" ]; then
   check "the unpacked game's title is the built one's ($differ differ)" "[ '$differ' = 0 ]"
   key Escape
   wait_exit || true
+  # A prefix is about 700 MB: gone as soon as it has served.
+  /usr/lib/wine/wineserver -w
+  rm -rf "$prefix" "$prefix.lock"
+  prefix=$build/wine
+  export WINEPREFIX=$prefix
+  dlls=$build/deps/bin
 fi
 
 if [ -n "${QUILLET_E2E_SHOTS:-}" ]; then cp "$scratch"/*.png "$QUILLET_E2E_SHOTS/"; fi
