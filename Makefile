@@ -119,7 +119,7 @@ bench-programs: deps
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
 
-bench: bench-programs web
+bench: bench-programs web windows
 	scripts/with_display.sh scripts/bench.sh
 
 # Robustness: the whole suite under ASan+UBSan, the audio and reload tests

@@ -29,7 +29,7 @@
 #                               input latency rows (scripts/bench_latency.sh)
 #
 # BENCH_ONLY (default: all) names the sections to run, e.g. "startup steady"
-# (startup, steady, latency, render, simulation, audio, web); the rows of the others
+# (startup, steady, latency, windows, render, simulation, audio, web); the rows of the others
 # say "not run", and bench/RESULTS.md is never rewritten from such a run.
 #
 # On a shared machine the wall clock is noisy, so the in-process figures are
@@ -239,6 +239,17 @@ if wanted latency; then
   section_end latency
 fi
 
+# The Windows build under wine beside the Linux build, started and played
+# the same way in turn (scripts/bench_windows.sh); skipped without a
+# Windows build.
+: > "$OUT/windows.txt"
+if wanted windows && [ -x "${WINDOWS_BUILD:-build-windows}/quillet.exe" ]; then
+  echo "== Windows under wine: start-up and the steady share playing, beside Linux"
+  section_start
+  scripts/bench_windows.sh "$BUILD" "${WINDOWS_BUILD:-build-windows}" | tee "$OUT/windows.txt"
+  section_end windows
+fi
+
 # Rendering on llvmpipe is the noisiest: take the median of five runs.
 for b in render simulation audio; do
   : > "$OUT/$b.csv"
@@ -275,7 +286,7 @@ echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 echo
 echo "== Quillet beside its floor or peer (in-process times: CPU time of the work)"
-cat "$OUT/load.txt" "$OUT/startup.txt" "$OUT/steady.txt" "$OUT/latency.txt" "$OUT/callgrind.txt" > "$OUT/all.txt"
+cat "$OUT/load.txt" "$OUT/startup.txt" "$OUT/steady.txt" "$OUT/latency.txt" "$OUT/windows.txt" "$OUT/callgrind.txt" > "$OUT/all.txt"
 for b in render simulation audio; do
   # name,iterations,real_time,cpu_time,unit,...,counters: keep name, real, cpu
   # and the counters, under the benchmark's own name.
@@ -296,6 +307,7 @@ awk -v cores="$CORES" -v limit="$MAX_LOAD_PER_CORE" '
                     if (!($2 in pair_high) || $4 > pair_high[$2]) pair_high[$2] = $4 }
   $1 == "callgrind" { instructions[$2] = $3 }
   $1 == "latency" { latency[$2, $3] = $4; counted[$2, $3] = $5; missed[$2, $3] = $7 }
+  $1 == "windows" { windows[$2, $3] = $4; windows_runs = $5 }
   $1 == "bench"   { real[$2] = $3; cpu[$2] = $4; c1[$2] = $5; c2[$2] = $6; c3[$2] = $7; c4[$2] = $8; c5[$2] = $9 }
   # Counters come in alphabetical order. Render: capsules, gl_draws,
   # quad_runs, quads, quads_per_batch_draw. Simulation: draw_commands,
@@ -386,6 +398,15 @@ awk -v cores="$CORES" -v limit="$MAX_LOAD_PER_CORE" '
     if (("walk_vsync", "quillet") in latency)
       row("", "Input latency, walk, swap waits: vertical syncs missed", missed["walk_vsync", "quillet"],
           missed["walk_vsync", "floor"], "(floor, same wait)", "%12d")
+    if (("startup", "windows") in windows) {
+      row("windows", sprintf("Windows under wine: start-up to window shown, median of %d (ms)", windows_runs),
+          windows["startup", "windows"], windows["startup", "linux"], "(Linux build, same way)", "%12.1f")
+      row("windows", "Windows under wine: steady playing, CPU share (%)", windows["share", "windows"],
+          windows["share", "linux"], "(Linux build, same way)", "%12.2f")
+    } else if (!("windows" in load)) {
+      row("windows", "Windows under wine: start-up to window shown (ms)", 0, 0, "", "%12.1f")
+      row("windows", "Windows under wine: steady playing, CPU share (%)", 0, 0, "", "%12.2f")
+    }
     q = "BM_QuilletDrawFrame/0"; s = "BM_SdlRendererDrawFrame/0"
     row("render", "Render playing frame, all threads CPU (us)", cpu[q], cpu[s], "(SDL_Renderer opengl)", "%12.1f")
     row("render", "Render playing frame, wall (us)", real[q], real[s], "(SDL_Renderer opengl)", "%12.1f")
