@@ -10,7 +10,11 @@ cxx=$1 source_dir=$2 scratch=$3
 check="$source_dir/scripts/check_game_includes.sh"
 rm -rf "$scratch"
 mkdir -p "$scratch/tree"
-for folder in game renderer audio platform tools; do cp -r "$source_dir/$folder" "$scratch/tree/"; done
+# The sources only, and none of the hidden files an editor (or the
+# development program's test, saving game/camera.cpp) writes and renames
+# while the copy is made.
+(cd "$source_dir" && find game renderer audio platform tools -name '.*' -prune -o -type f \( -name '*.h' -o -name '*.cpp' \) -print0 |
+  xargs -0 cp --parents -t "$scratch/tree")
 
 failures=0
 if ! "$check" "$cxx" "$scratch/tree" "$scratch/ok" 2>"$scratch/clean.txt" || [ ! -e "$scratch/ok" ]; then
