@@ -13,7 +13,8 @@ import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { extname, join, normalize } from "node:path";
 
-const TYPES = {
+// The types a host must send (HOSTING.md), shared with the audits' server.
+export const TYPES = {
   ".html": "text/html; charset=utf-8",
   ".css": "text/css",
   ".js": "text/javascript",
@@ -21,6 +22,7 @@ const TYPES = {
   ".data": "application/octet-stream",
   ".png": "image/png",
   ".webmanifest": "application/manifest+json",
+  ".txt": "text/plain",
 };
 
 let preload = "";
