@@ -10,6 +10,21 @@
 # library. (winpthread's archive as a whole would also bring its own version
 # resource, which clashes with the game's.)
 add_link_options(-static -Wl,--no-insert-timestamp)
+# ld lays the import table out in the order of its import libraries' paths,
+# so SDL2's is linked from a copy in the build tree: its path is then relative
+# and sorts after the system's wherever the deps were built, and the exe's
+# bytes do not depend on that folder.
+get_target_property(sdl2_libraries PkgConfig::SDL2 INTERFACE_LINK_LIBRARIES)
+set(sdl2_in_tree)
+foreach(library IN LISTS sdl2_libraries)
+  get_filename_component(name "${library}" NAME)
+  if(name STREQUAL "libSDL2.dll.a")
+    configure_file("${library}" ${CMAKE_BINARY_DIR}/import_libraries/libSDL2.dll.a COPYONLY)
+    set(library ${CMAKE_BINARY_DIR}/import_libraries/libSDL2.dll.a)
+  endif()
+  list(APPEND sdl2_in_tree "${library}")
+endforeach()
+set_target_properties(PkgConfig::SDL2 PROPERTIES INTERFACE_LINK_LIBRARIES "${sdl2_in_tree}")
 # Wide Windows API throughout; a build for Windows 7 and later.
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
 # stb's headers come from the host (libstb-dev), included as <stb/...>; the
