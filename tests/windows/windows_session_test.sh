@@ -190,6 +190,9 @@ quits_and_saves() { # HOW
   # A world only once play has begun: the title of a fresh one has none.
   key z
   sleep 1
+  # Whatever an interval save wrote goes: a world there afterwards is the
+  # quit's own.
+  rm -f "$quillet_dir/world.qsav"
   case $1 in
     alt+F4) xdotool windowfocus "$window" 2>/dev/null || true; xdotool key alt+F4 ;;
     ctrl+c)
