@@ -3,19 +3,19 @@
 
 namespace {
 
-const int NO_BUTTON = -1;
+constexpr uint32_t bit(int button) {
+    return 1u << button;
+}
 
-// The game button each pad button drives on its own. Back and Start drive
-// only the Escape chord.
-const int PAD_BUTTON_TARGET[PadButton_Count] = {
-    GameButton_Z,  // south
-    GameButton_X,  // east
-    GameButton_X,  // west
-    GameButton_S,  // north
-    NO_BUTTON,     // back
-    NO_BUTTON,     // start
-    GameButton_Up, GameButton_Down, GameButton_Left, GameButton_Right,
-};
+// South, east, west, north, Back and Start (only the Escape chord), the
+// D-pad; the rest drive nothing.
+const PadBindings DEFAULT_PAD_BINDINGS = {{bit(GameButton_Z), bit(GameButton_X), bit(GameButton_X),
+                                           bit(GameButton_S), 0, 0, bit(GameButton_Up), bit(GameButton_Down),
+                                           bit(GameButton_Left), bit(GameButton_Right)}};
+
+const uint32_t* pad_targets(const InputSources* sources) {
+    return (sources->pad_bindings ? sources->pad_bindings : &DEFAULT_PAD_BINDINGS)->targets;
+}
 
 const int STICK_TARGET[StickDirection_Count] = {GameButton_Left, GameButton_Right, GameButton_Up,
                                                 GameButton_Down};
@@ -27,9 +27,9 @@ const int TOUCH_TARGET[TouchControl_Count] = {GameButton_Left, GameButton_Right,
 const float STICK_PRESS = 0.5f;
 const float STICK_RELEASE = 1.0f / 3.0f;
 
-bool pad_holds(const PadSources* pad, int index) {
+bool pad_holds(const PadSources* pad, const uint32_t* targets, int index) {
     for (int b = 0; b < PadButton_Count; ++b)
-        if (pad->buttons[b] && PAD_BUTTON_TARGET[b] == index) return true;
+        if (pad->buttons[b] && (targets[b] & bit(index)) != 0) return true;
     for (int d = 0; d < StickDirection_Count; ++d)
         if (pad->stick[d] && STICK_TARGET[d] == index) return true;
     return index == GameButton_Escape && pad->buttons[PadButton_Back] && pad->buttons[PadButton_Start];
@@ -71,6 +71,10 @@ bool stick_holds(bool was_held, float travel) {
 
 }  // namespace
 
+PadBindings default_pad_bindings() {
+    return DEFAULT_PAD_BINDINGS;
+}
+
 ButtonState* game_button(GameInput* input, int index) {
     static ButtonState GameInput::*const NAMED[NAMED_BUTTON_COUNT] = {
         &GameInput::key_left, &GameInput::key_right, &GameInput::key_up,
@@ -84,8 +88,9 @@ ButtonState* game_button(GameInput* input, int index) {
 bool sources_hold(const InputSources* sources, int index) {
     if (index < 0 || index >= GAME_BUTTON_COUNT) return false;
     if (sources->keys[index]) return true;
+    const uint32_t* targets = pad_targets(sources);
     for (const PadSources& pad : sources->pads)
-        if (pad_holds(&pad, index)) return true;
+        if (pad_holds(&pad, targets, index)) return true;
     for (int c = 0; c < TouchControl_Count; ++c)
         if (sources->touch[c] && TOUCH_TARGET[c] == index) return true;
     return false;
@@ -100,7 +105,9 @@ void set_key_source(InputSources* sources, GameInput* input, int button, bool do
 void set_pad_button(InputSources* sources, GameInput* input, int slot, PadButton button, bool down) {
     if (!valid_slot(slot) || button < 0 || button >= PadButton_Count) return;
     sources->pads[slot].buttons[button] = down;
-    fold(sources, input, PAD_BUTTON_TARGET[button]);
+    uint32_t targets = pad_targets(sources)[button];
+    for (int index = 0; index < GAME_BUTTON_COUNT; ++index)
+        if ((targets & bit(index)) != 0) fold(sources, input, index);
     if (button == PadButton_Back || button == PadButton_Start) fold(sources, input, GameButton_Escape);
 }
 
@@ -120,6 +127,11 @@ void apply_pad_reading(InputSources* sources, GameInput* input, int slot, const 
         set_pad_button(sources, input, slot, static_cast<PadButton>(b), reading->buttons[b]);
     for (int a = 0; a < PadAxis_Count; ++a)
         set_pad_axis(sources, input, slot, static_cast<PadAxis>(a), reading->axes[a]);
+}
+
+void use_pad_bindings(InputSources* sources, GameInput* input, const PadBindings* bindings) {
+    sources->pad_bindings = bindings;
+    for (int index = 0; index < GAME_BUTTON_COUNT; ++index) fold(sources, input, index);
 }
 
 void release_pad(InputSources* sources, GameInput* input, int slot) {

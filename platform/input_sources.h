@@ -27,6 +27,9 @@
 //   D-pad and left stick  -> Left, Right, Up, Down
 //   A / south             -> z        X / west, B / east -> x
 //   Y / north             -> s        Back + Start on one pad -> Escape
+// The other buttons drive nothing. That is the default PadBindings; a
+// player's own (pads.conf, pad_bindings.h) may move the buttons of the seven
+// actions, never the stick or the Back + Start chord.
 // The stick's axes count each on their own: a direction is held from half
 // its travel on and let go below a third of it; in between it stays as it
 // was, so a resting stick's noise or one near the threshold never flickers. A
@@ -63,18 +66,29 @@ constexpr int GAME_BUTTON_COUNT = NAMED_BUTTON_COUNT + FUNCTION_KEY_COUNT;
 constexpr int PAD_SLOT_COUNT = 8;
 
 // A pad's buttons by position, as SDL names them; the number after each is
-// the button's index in the Gamepad API's standard layout.
+// the button's index in the Gamepad API's standard layout (the last six
+// have none). Guide is not here: it is the system's.
 enum PadButton {
-    PadButton_South,      // A, 0
-    PadButton_East,       // B, 1
-    PadButton_West,       // X, 2
-    PadButton_North,      // Y, 3
-    PadButton_Back,       // 8
-    PadButton_Start,      // 9
-    PadButton_DpadUp,     // 12
-    PadButton_DpadDown,   // 13
-    PadButton_DpadLeft,   // 14
-    PadButton_DpadRight,  // 15
+    PadButton_South,          // A, 0
+    PadButton_East,           // B, 1
+    PadButton_West,           // X, 2
+    PadButton_North,          // Y, 3
+    PadButton_Back,           // 8
+    PadButton_Start,          // 9
+    PadButton_DpadUp,         // 12
+    PadButton_DpadDown,       // 13
+    PadButton_DpadLeft,       // 14
+    PadButton_DpadRight,      // 15
+    PadButton_LeftShoulder,   // 4
+    PadButton_RightShoulder,  // 5
+    PadButton_LeftStick,      // 10
+    PadButton_RightStick,     // 11
+    PadButton_Misc1,
+    PadButton_Paddle1,
+    PadButton_Paddle2,
+    PadButton_Paddle3,
+    PadButton_Paddle4,
+    PadButton_Touchpad,
     PadButton_Count
 };
 
@@ -95,6 +109,16 @@ struct PadSources {
     bool stick[StickDirection_Count];  // after the hysteresis
 };
 
+// The game buttons each pad button drives, bit b for GameButton b, on every
+// pad. Back and Start drive the Escape chord whatever this says.
+struct PadBindings {
+    uint32_t targets[PadButton_Count];
+};
+static_assert(GAME_BUTTON_COUNT <= 32, "a pad button's targets are one word");
+
+// The table above.
+PadBindings default_pad_bindings();
+
 // The on-screen controls of a touch screen, each driving one button.
 enum TouchControl {
     TouchControl_Left,
@@ -107,8 +131,9 @@ enum TouchControl {
     TouchControl_Count
 };
 
-// Zero-filled means nothing is held.
+// Zero-filled means nothing is held, on the default pad buttons.
 struct InputSources {
+    const PadBindings* pad_bindings;  // null: default_pad_bindings()
     bool keys[GAME_BUTTON_COUNT];
     PadSources pads[PAD_SLOT_COUNT];
     bool touch[TouchControl_Count];
@@ -139,6 +164,9 @@ void set_pad_button(InputSources* sources, GameInput* input, int slot, PadButton
 void set_pad_axis(InputSources* sources, GameInput* input, int slot, PadAxis axis, float position);
 // Everything at once, in button then axis order; unchanged values change nothing.
 void apply_pad_reading(InputSources* sources, GameInput* input, int slot, const PadReading* reading);
+// The pads' buttons from now on (null: the defaults); buttons held now
+// follow at once.
+void use_pad_bindings(InputSources* sources, GameInput* input, const PadBindings* bindings);
 // A pad that went away lets go of all it held.
 void release_pad(InputSources* sources, GameInput* input, int slot);
 // One touch control held (by any number of fingers) or let go; an unknown

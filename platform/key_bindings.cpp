@@ -35,8 +35,8 @@ void fold_actions_of(const KeyBindings* bindings, const HeldKeys* held, InputSou
 }
 
 // The value's names, blank-separated, into keys; false with why set.
-bool read_key_names(const char* value, KeyFromName* key_from_name, uint32_t keys[KEYS_PER_ACTION], char* why,
-                    size_t why_size) {
+bool read_key_names(const char* value, KeyFromName* key_from_name, const BindingWords* words,
+                    uint32_t keys[KEYS_PER_ACTION], char* why, size_t why_size) {
     memset(keys, 0, sizeof(uint32_t) * KEYS_PER_ACTION);
     // "Left Shift" alone is one key of two words.
     uint32_t whole =
@@ -69,7 +69,7 @@ bool read_key_names(const char* value, KeyFromName* key_from_name, uint32_t keys
         if (length == 0) continue;
         uint32_t key = key_from_name(name);
         if (key == 0) {
-            snprintf(why, why_size, "no key is called \"%s\"", name);
+            snprintf(why, why_size, "no %s is called \"%s\"", words->one, name);
             return false;
         }
         if (key == KEY_RESERVED) {
@@ -77,13 +77,13 @@ bool read_key_names(const char* value, KeyFromName* key_from_name, uint32_t keys
             return false;
         }
         if (count == KEYS_PER_ACTION) {
-            snprintf(why, why_size, "more than %d keys", KEYS_PER_ACTION);
+            snprintf(why, why_size, "more than %d %s", KEYS_PER_ACTION, words->many);
             return false;
         }
         keys[count++] = key;
     }
     if (count == 0) {
-        snprintf(why, why_size, "no key given");
+        snprintf(why, why_size, "no %s given", words->one);
         return false;
     }
     return true;
@@ -110,8 +110,15 @@ void set_default_key_bindings(KeyBindings* bindings, const uint32_t defaults[Key
     for (int action = 0; action < KeyAction_Count; ++action) bindings->keys[action][0] = defaults[action];
 }
 
+const BindingWords KEY_WORDS = {"key", "keys"};
+
 int read_key_bindings(KeyBindings* bindings, const char* text, size_t size, const char* file,
                       KeyFromName* key_from_name, ReportLine* report) {
+    return read_action_bindings(bindings, text, size, file, key_from_name, report, &KEY_WORDS);
+}
+
+int read_action_bindings(KeyBindings* bindings, const char* text, size_t size, const char* file,
+                         KeyFromName* key_from_name, ReportLine* report, const BindingWords* words) {
     const char* cursor = text;
     const char* end = text + size;
     int line_number = 0;
@@ -124,22 +131,26 @@ int read_key_bindings(KeyBindings* bindings, const char* text, size_t size, cons
         int action = -1;
         uint32_t keys[KEYS_PER_ACTION];
         if (line.kind == SettingsLine_Malformed) {
-            snprintf(why, sizeof why, "not \"action = key\"; ignored");
+            snprintf(why, sizeof why, "not \"action = %s\"; ignored", words->one);
         } else if ((action = key_action_for_name(line.name)) < 0) {
             snprintf(why, sizeof why,
                      "no action is called \"%s\" (left, right, up, down, jump, anchor, reel); ignored",
                      line.name);
         } else if (seen[action]) {
-            snprintf(why, sizeof why, "%s is given keys a second time; the first line counts", line.name);
+            snprintf(why, sizeof why, "%s is given %s a second time; the first line counts", line.name,
+                     words->many);
         } else {
             seen[action] = true;
             char reason[160];
-            if (read_key_names(line.value, key_from_name, keys, reason, sizeof reason)) {
+            if (read_key_names(line.value, key_from_name, words, keys, reason, sizeof reason)) {
                 memcpy(bindings->keys[action], keys, sizeof keys);
                 bindings->chosen[action] = true;
                 continue;
             }
-            snprintf(why, sizeof why, "%s; %s keeps its default key", reason, line.name);
+            // An action may have more than one default (the pads' anchor).
+            bool several = bindings->keys[action][1] != 0;
+            snprintf(why, sizeof why, "%s; %s keeps its default %s", reason, line.name,
+                     several ? words->many : words->one);
         }
         char complaint[4800];
         snprintf(complaint, sizeof complaint, "%s:%d: %s", file, line.line_number, why);

@@ -84,6 +84,16 @@ typedef void ReportLine(const char* line);
 int read_key_bindings(KeyBindings* bindings, const char* text, size_t size, const char* file,
                       KeyFromName* key_from_name, ReportLine* report);
 
+// What a file binds, as its complaints name it: "key"/"keys" for keys.conf,
+// "button"/"buttons" for pads.conf (pad_bindings.h), whose buttons are read
+// into the same record.
+struct BindingWords {
+    const char* one;
+    const char* many;
+};
+int read_action_bindings(KeyBindings* bindings, const char* text, size_t size, const char* file,
+                         KeyFromName* key_from_name, ReportLine* report, const BindingWords* words);
+
 // Whether key drives any action.
 bool key_is_bound(const KeyBindings* bindings, uint32_t key);
 

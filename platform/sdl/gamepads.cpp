@@ -8,10 +8,26 @@ namespace {
 
 // SDL's button for each PadButton, in PadButton's order.
 const SDL_GameControllerButton SDL_BUTTON_OF[PadButton_Count] = {
-    SDL_CONTROLLER_BUTTON_A,          SDL_CONTROLLER_BUTTON_B,         SDL_CONTROLLER_BUTTON_X,
-    SDL_CONTROLLER_BUTTON_Y,          SDL_CONTROLLER_BUTTON_BACK,      SDL_CONTROLLER_BUTTON_START,
-    SDL_CONTROLLER_BUTTON_DPAD_UP,    SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_DPAD_LEFT,
+    SDL_CONTROLLER_BUTTON_A,
+    SDL_CONTROLLER_BUTTON_B,
+    SDL_CONTROLLER_BUTTON_X,
+    SDL_CONTROLLER_BUTTON_Y,
+    SDL_CONTROLLER_BUTTON_BACK,
+    SDL_CONTROLLER_BUTTON_START,
+    SDL_CONTROLLER_BUTTON_DPAD_UP,
+    SDL_CONTROLLER_BUTTON_DPAD_DOWN,
+    SDL_CONTROLLER_BUTTON_DPAD_LEFT,
     SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
+    SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+    SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+    SDL_CONTROLLER_BUTTON_LEFTSTICK,
+    SDL_CONTROLLER_BUTTON_RIGHTSTICK,
+    SDL_CONTROLLER_BUTTON_MISC1,
+    SDL_CONTROLLER_BUTTON_PADDLE1,
+    SDL_CONTROLLER_BUTTON_PADDLE2,
+    SDL_CONTROLLER_BUTTON_PADDLE3,
+    SDL_CONTROLLER_BUTTON_PADDLE4,
+    SDL_CONTROLLER_BUTTON_TOUCHPAD,
 };
 
 const SDL_GameControllerAxis SDL_AXIS_OF[PadAxis_Count] = {SDL_CONTROLLER_AXIS_LEFTX,
@@ -122,6 +138,15 @@ void handle_gamepad_event(Gamepads* pads, InputSources* sources, GameInput* inpu
         default:
             break;
     }
+}
+
+uint32_t sdl_pad_button_from_name(const char* name) {
+    SDL_GameControllerButton sdl = SDL_GameControllerGetButtonFromString(name);
+    if (sdl == SDL_CONTROLLER_BUTTON_BACK || sdl == SDL_CONTROLLER_BUTTON_START ||
+        sdl == SDL_CONTROLLER_BUTTON_GUIDE)
+        return KEY_RESERVED;
+    int button = sdl == SDL_CONTROLLER_BUTTON_INVALID ? -1 : pad_button_of(static_cast<uint8_t>(sdl));
+    return static_cast<uint32_t>(button + 1);
 }
 
 int open_gamepad_count(const Gamepads* pads) {

@@ -219,7 +219,7 @@ int run_platform(const GameEntry& game, bool player_choices) {
     watch_quit_requests(p->window, save_world_now);
     on_lost_display(on_display_gone);
     p->choices_on = player_choices;
-    if (player_choices) start_player_choices(&p->choices);
+    if (player_choices) start_player_choices(&p->choices, &core->sources, &core->input);
     if (keeps_world) {
         kept = &keeping;
         start_world_keeping(kept, game, open_world_file_store(&file_store), core->game_memory,

@@ -53,9 +53,11 @@ void redraw_paused_over_black(SDL_Window* window) {
 
 }  // namespace
 
-void start_player_choices(PlayerChoices* choices) {
+void start_player_choices(PlayerChoices* choices, InputSources* sources, GameInput* input) {
     *choices = PlayerChoices{};
     load_keyboard_settings(&choices->keyboard);
+    choices->pads = load_pad_settings();
+    use_pad_bindings(sources, input, &choices->pads);
     choices->sound = load_sound_settings();
     set_audio_device_gain(sound_gain(choices->sound));
 }

@@ -1,5 +1,5 @@
-// What the desktop does around the game for the player: the keys the player
-// chose, the sound keys (M mutes, minus and equals step the volume; the game
+// What the desktop does around the game for the player: the keys and pad
+// buttons the player chose, the sound keys (M mutes, minus and equals step the volume; the game
 // never sees them), and the pause while the window is away (away_pause.h).
 //
 // The main loop hands every event here first. Paused, it runs no game frame
@@ -18,14 +18,16 @@
 
 struct PlayerChoices {
     Keyboard keyboard;
+    PadBindings pads;  // the sources' pad_bindings
     SoundSettings sound;
     AwayPause away;
     bool pause_drawn;  // the overlay is on the screen
     bool resumed;      // the next frame is the first after a pause
 };
 
-// Reads keys.conf and sound.conf and sets the device's gain.
-void start_player_choices(PlayerChoices* choices);
+// Reads keys.conf, pads.conf and sound.conf, gives the pads their buttons
+// and sets the device's gain.
+void start_player_choices(PlayerChoices* choices, InputSources* sources, GameInput* input);
 
 // Handles what is the platform's in event (keys, focus, sound keys) and
 // returns true; false for an event the loop handles itself (quit, resize,

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/pad_bindings.h"
+#include "platform/sdl/gamepads.h"
 #include "platform/sdl/saved_world_file.h"
 
 namespace {
@@ -54,6 +56,16 @@ void load_keyboard_settings(Keyboard* keyboard) {
     if (!read_settings_file("keys.conf", path, sizeof path, &text)) return;
     read_key_bindings(&keyboard->bindings, reinterpret_cast<const char*>(text.data()), text.size(), path,
                       sdl_key_from_name, report_to_stderr);
+}
+
+PadBindings load_pad_settings() {
+    PadBindings bindings = default_pad_bindings();
+    char path[4200];
+    std::vector<uint8_t> text;
+    if (!read_settings_file("pads.conf", path, sizeof path, &text)) return bindings;
+    read_pad_bindings(&bindings, reinterpret_cast<const char*>(text.data()), text.size(), path,
+                      sdl_pad_button_from_name, report_to_stderr);
+    return bindings;
 }
 
 SoundSettings load_sound_settings() {

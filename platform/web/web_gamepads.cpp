@@ -7,8 +7,10 @@
 
 namespace {
 
-// Standard-layout button index of each PadButton, in PadButton order.
-const int STANDARD_BUTTON[PadButton_Count] = {0, 1, 2, 3, 8, 9, 12, 13, 14, 15};
+// Standard-layout button index of each PadButton, in PadButton order; -1
+// for those the layout has not.
+const int STANDARD_BUTTON[PadButton_Count] = {0, 1, 2,  3,  8,  9,  12, 13, 14, 15,
+                                              4, 5, 10, 11, -1, -1, -1, -1, -1, -1};
 
 // Large (over 1.5 KiB), so kept off the small wasm stack.
 EmscriptenGamepadEvent pad_state;
@@ -18,7 +20,7 @@ bool read_standard_pad(int index, PadReading* reading) {
     if (!pad_state.connected || strcmp(pad_state.mapping, "standard") != 0) return false;
     for (int b = 0; b < PadButton_Count; ++b) {
         int i = STANDARD_BUTTON[b];
-        reading->buttons[b] = i < pad_state.numButtons && pad_state.digitalButton[i];
+        reading->buttons[b] = i >= 0 && i < pad_state.numButtons && pad_state.digitalButton[i];
     }
     // A standard pad has four axes; a short list leaves the stick centred.
     reading->axes[PadAxis_LeftX] = pad_state.numAxes > 0 ? static_cast<float>(pad_state.axis[0]) : 0.0f;

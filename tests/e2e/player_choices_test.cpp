@@ -1,8 +1,8 @@
 // What the player chooses around the game, in the real program: the window
 // losing the keyboard pauses it (the picture says so and stands still) and
 // getting it back goes on; keys.conf gives an action another key and names
-// its bad lines; M mutes the captured stream and minus turns it down, and
-// sound.conf keeps that for the next run.
+// its bad lines, as pads.conf does; M mutes the captured stream and minus
+// turns it down, and sound.conf keeps that for the next run.
 //
 // Each run has an X server of its own and settings of its own
 // (game_session.h); in a 1280 x 720 window the drawing area is the window.
@@ -144,8 +144,9 @@ TEST_F(PlayerChoices, AwayTheWorldStandsStillUnderPausedAndFocusBackGoesOn) {
     EXPECT_EQ(quit(), 0) << session.stderr_text();
 }
 
-TEST_F(PlayerChoices, ARemappedKeyWalksABadLineIsNamedAndItsActionKeepsItsKey) {
+TEST_F(PlayerChoices, ARemappedKeyWalksAndBadLinesOfKeysAndPadsConfAreNamed) {
     write_settings("keys.conf", "# mine\nright = d\njump = spcae\n");
+    write_settings("pads.conf", "jump = b\nanchor = lefttrigger\n");
     ASSERT_TRUE(start()) << session.stderr_text();
     ASSERT_TRUE(start_play("z")) << "jump kept z";
     pause_ms(1500);
@@ -157,6 +158,12 @@ TEST_F(PlayerChoices, ARemappedKeyWalksABadLineIsNamedAndItsActionKeepsItsKey) {
               std::string::npos)
         << err;
     EXPECT_EQ(err.find("keys.conf:2"), std::string::npos) << err;
+    EXPECT_NE(
+        err.find("Quillet: " + settings +
+                 "/pads.conf:2: no button is called \"lefttrigger\"; anchor keeps its default buttons\n"),
+        std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("pads.conf:1"), std::string::npos) << err;
     // Nothing was written behind the player's back.
     struct stat st;
     EXPECT_NE(stat((settings + "/sound.conf").c_str(), &st), 0);

@@ -28,6 +28,7 @@ set(QUILLET_TEST_LIBS quillet_platform_shared quillet_input_recording)
 quillet_windows_test_program(platform_tests platform/input_sources_test.cpp platform/input_sources_in_play_test.cpp
                              platform/fullscreen_toggle_test.cpp platform/world_keeping_test.cpp
                              platform/frame_step_test.cpp platform/away_pause_test.cpp platform/key_bindings_test.cpp
+                             platform/pad_bindings_test.cpp
                              platform/sound_settings_test.cpp)
 
 # The file store alone, without SDL (whose WinMain the test program would

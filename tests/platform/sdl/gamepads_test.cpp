@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/pad_bindings.h"
 #include "platform/sdl/keyboard.h"
 #include "platform/sdl/main_loop.h"
 #include "tests/support/display/virtual_pad.h"
@@ -122,6 +123,54 @@ TEST_F(GamepadEvents, AnAttachedPadsButtonsDriveTheirGameButtons) {
     press_pad_button(&pad, SDL_CONTROLLER_BUTTON_BACK, false);
     drain();
     EXPECT_EQ(button(ESCAPE), (Button{false, 2}));
+}
+
+TEST_F(GamepadEvents, PadsConfsButtonsDriveTheirActionsAndTheDefaultOnesAreFree) {
+    EXPECT_EQ(sdl_pad_button_from_name("RightShoulder"), PadButton_RightShoulder + 1u) << "case ignored";
+    EXPECT_EQ(sdl_pad_button_from_name("paddle1"), PadButton_Paddle1 + 1u);
+    EXPECT_EQ(sdl_pad_button_from_name("guide"), KEY_RESERVED);
+    EXPECT_EQ(sdl_pad_button_from_name("lefttrigger"), 0u) << "an axis, not a button";
+    PadBindings bindings = default_pad_bindings();
+    const char text[] = "jump = b\nanchor = a, rightshoulder\nleft = leftshoulder\n";
+    ASSERT_EQ(
+        read_pad_bindings(&bindings, text, sizeof text - 1, "pads.conf", sdl_pad_button_from_name, nullptr),
+        0);
+    use_pad_bindings(&sources, &input, &bindings);
+    VirtualPad pad = attach("pad");
+
+    struct Case {
+        SDL_GameControllerButton sdl;
+        int button;  // -1: none
+    };
+    const Case cases[] = {
+        {SDL_CONTROLLER_BUTTON_B, Z},
+        {SDL_CONTROLLER_BUTTON_A, X},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, X},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, LEFT},
+        {SDL_CONTROLLER_BUTTON_X, -1},  // the anchor's default, free
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, -1},
+        {SDL_CONTROLLER_BUTTON_Y, S},  // untouched
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, RIGHT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(SDL_GameControllerGetStringForButton(c.sdl));
+        input = {};
+        press_pad_button(&pad, c.sdl, true);
+        drain();
+        for (int i = 0; i < GAME_BUTTON_COUNT; ++i)
+            EXPECT_EQ(button(i), (i == c.button ? Button{true, 1} : Button{false, 0})) << "button " << i;
+        press_pad_button(&pad, c.sdl, false);
+        drain();
+    }
+    // The stick and Back + Start are not the file's.
+    input = {};
+    tilt_pad_axis(&pad, SDL_CONTROLLER_AXIS_LEFTX, -32768);
+    press_pad_button(&pad, SDL_CONTROLLER_BUTTON_BACK, true);
+    press_pad_button(&pad, SDL_CONTROLLER_BUTTON_START, true);
+    drain();
+    EXPECT_EQ(button(LEFT), (Button{true, 1}));
+    EXPECT_EQ(button(ESCAPE), (Button{true, 1}));
+    detach_virtual_pad(&pad);
 }
 
 TEST_F(GamepadEvents, TheStickHoldsRightPastHalfTravelAndLetsGoBelowAThird) {
