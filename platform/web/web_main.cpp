@@ -480,8 +480,15 @@ int main() {
     emscripten_set_keydown_callback(window, p, EM_TRUE, on_key);
     emscripten_set_keyup_callback(window, p, EM_TRUE, on_key);
     emscripten_set_mousedown_callback(CANVAS, p, EM_TRUE, on_pointer);
-    emscripten_set_blur_callback(window, p, EM_TRUE, on_blur);
-    emscripten_set_focus_callback(window, p, EM_TRUE, on_focus);
+    // The window's own focus and blur, not its elements' (which do not
+    // bubble: only a capturing listener sees them). The focus moving among
+    // the page's controls is not the player going away: captured, a control
+    // losing the focus with nothing focused after it (the focused Play here
+    // disabled by its own click) paused the game, and a tab taken over that
+    // way loaded the world it was handed only at the player's next key or
+    // click, unless the world came within the one frame the pause draws.
+    emscripten_set_blur_callback(window, p, EM_FALSE, on_blur);
+    emscripten_set_focus_callback(window, p, EM_FALSE, on_focus);
     emscripten_set_touchstart_callback(window, p, EM_TRUE, on_touch_start);
     emscripten_set_visibilitychange_callback(p, EM_TRUE, on_visibility);
     emscripten_set_webglcontextlost_callback(CANVAS, p, EM_TRUE, on_context_lost);

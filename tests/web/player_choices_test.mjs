@@ -87,13 +87,30 @@ const cases = {
   // takes the keyboard (sent by the page itself: the drivers have no way to
   // take a headless window's focus), pauses: no game frame runs, the audio
   // context is suspended, the picture says PAUSED over the dimmed world.
-  // The focus back runs the next frame with 1/60 s and play goes on.
+  // The focus back runs the next frame with 1/60 s and play goes on. The
+  // focus moving among the page's controls is no pause, nor a focused
+  // control disabled (as Play here is by its click), which leaves no
+  // element focused: the window keeps the focus.
   async away(browser, server) {
     const page = await openGame(browser, server);
     await page.press(...KEYS.z);
     await page.waitFor("Module.quilletAudio && Module.quilletAudio.context.state === 'running'", "the audio to start");
     await page.waitFrames(60);
     check((await pausedWhite(page)) < 0.01, "PAUSED before any pause");
+    const before = await page.evaluate(`(() => { const button = document.getElementById("how-to-open");
+      window.testBlurs = 0;
+      button.addEventListener("blur", () => testBlurs++, { once: true });
+      document.getElementById("canvas").focus(); button.focus(); button.disabled = true;
+      return Module.quilletFrame.count; })()`);
+    await page.waitFor(`document.activeElement !== document.getElementById("how-to-open")`, "the disabled button to lose the focus", 10);
+    await page.waitFrames(30);
+    const ran = (await page.evaluate("Module.quilletFrame.count")) - before;
+    if (!(await page.evaluate("testBlurs")))
+      console.log(`away in ${page.engine}: the disabled button sent no blur (the document has the focus: ` +
+                  `${await page.evaluate("document.hasFocus()")}), so only the game frames are checked`);
+    check(ran >= 20, `${ran} game frames ran in 30 animation frames after a control lost the focus`);
+    check((await pausedWhite(page)) < 0.01, "PAUSED after a control lost the focus");
+    await page.evaluate(`document.getElementById("how-to-open").disabled = false, 1`);
     await page.evaluate(`window.dispatchEvent(new FocusEvent("blur")); 1`);
     await page.waitFrames(5);
     const frames = await page.evaluate("Module.quilletFrame.count");

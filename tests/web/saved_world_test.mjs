@@ -249,8 +249,18 @@ async function twoPlaces(browser, server, { window }) {
   const bDoc = await b.evaluate("testDocument");
   check(!(await puts(b)).some((p) => p.doc === bDoc), "the second tab wrote a world while the first plays");
 
+  // The first tab slow to let go, as over a slow disk: it saves and stops
+  // at once, but the lock goes only once the second has drawn 30 frames
+  // since the click. The second plays the world as it comes, with no key
+  // pressed or click made after Play here.
+  await a.evaluate(`(() => { const s = Module.savedWorld, release = s.releaseLock;
+    s.releaseLock = () => { window.testRelease = release; }; })(), 1`);
   await front(b);
   await b.evaluate("document.getElementById('elsewhere-play').click(), 1");
+  await a.waitFor("!!window.testRelease", "the first tab to save and stop", 30);
+  await b.waitFrames(30);
+  check(!(await b.evaluate("!!Module.savedWorldTaken")), "the second tab took a world before the first let it go");
+  await a.evaluate("testRelease(), 1");
   await waitForGame(b, "the second tab to take the world");
   check(await b.evaluate("!!Module.worldLoaded"), "the second tab loaded no world");
   const handed = (await puts(b)).filter((p) => p.doc === aDoc).at(-1);
