@@ -480,13 +480,9 @@ int main() {
     emscripten_set_keydown_callback(window, p, EM_TRUE, on_key);
     emscripten_set_keyup_callback(window, p, EM_TRUE, on_key);
     emscripten_set_mousedown_callback(CANVAS, p, EM_TRUE, on_pointer);
-    // The window's own focus and blur, not its elements' (which do not
-    // bubble: only a capturing listener sees them). The focus moving among
-    // the page's controls is not the player going away: captured, a control
-    // losing the focus with nothing focused after it (the focused Play here
-    // disabled by its own click) paused the game, and a tab taken over that
-    // way loaded the world it was handed only at the player's next key or
-    // click, unless the world came within the one frame the pause draws.
+    // The window's own focus, not its controls' (only a capturing listener
+    // sees those): Play here, disabled by its own click, blurs with nothing
+    // focused after it, and that is not the player going away.
     emscripten_set_blur_callback(window, p, EM_FALSE, on_blur);
     emscripten_set_focus_callback(window, p, EM_FALSE, on_focus);
     emscripten_set_touchstart_callback(window, p, EM_TRUE, on_touch_start);
