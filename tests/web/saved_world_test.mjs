@@ -61,6 +61,36 @@ if (navigator.storage && navigator.storage.persist) {
 }
 `;
 
+// The first page's lock, once granted, reaches the page only when the test
+// lets it: the moment in which a second page may ask who plays unanswered.
+const LOCK_HELD_BACK = `
+(function () {
+  const request = navigator.locks.request.bind(navigator.locks);
+  let go;
+  const gate = new Promise((resolve) => { go = resolve; });
+  window.testLetLockGo = () => (go(), 1);
+  navigator.locks.request = function (name, options, callback) {
+    if (options && options.ifAvailable && !window.testLockHeldBack)
+      return request(name, options, (lock) => {
+        if (!lock) return callback(lock);
+        window.testLockHeldBack = true;
+        return gate.then(() => callback(lock));
+      });
+    return request.apply(null, arguments);
+  };
+})();
+`;
+
+const ASKED_WHO = `
+(function () {
+  const post = BroadcastChannel.prototype.postMessage;
+  BroadcastChannel.prototype.postMessage = function (message) {
+    if (message && message.type === "who") window.testAskedWho = true;
+    return post.apply(this, arguments);
+  };
+})();
+`;
+
 const HOW_TO_CLOSED = `try { localStorage.setItem("quillet.howToClosed", "1"); } catch (e) {}`;
 const BEFORE_LOAD = HOW_TO_CLOSED + PUT_LOG + PERSIST_LOG;
 
@@ -178,6 +208,29 @@ const cases = {
   tabs: except({ webkit: "MiniBrowser opens a tab behind the first, and WebDriver cannot bring it to the front" },
                 (browser, server) => twoPlaces(browser, server, { window: false })),
   windows: (browser, server) => twoPlaces(browser, server, { window: true }),
+
+  // A second page asking who plays just as the first is granted the lock,
+  // before the first knows it holds it: told once the first does, it offers
+  // to play here instead of waiting with nothing shown.
+  together: async (browser, server) => {
+    const a = browser.page;
+    await a.open(server.url, { width: 1280, height: 760, beforeLoad: BEFORE_LOAD + LOCK_HELD_BACK });
+    await a.waitFor("!!window.testLockHeldBack", "the first page's lock");
+    const b = await browser.newPage({ window: true });
+    await b.open(server.url, { width: 1280, height: 760, beforeLoad: BEFORE_LOAD + ASKED_WHO });
+    await b.waitFor("!!window.testAskedWho", "the second page to ask who plays");
+    // Time for the question to reach the first page, which cannot answer yet.
+    await new Promise((r) => setTimeout(r, 500));
+    check(!(await a.evaluate("!!(Module.savedWorld && Module.savedWorld.writer)")), "the first page wrote before its lock reached it");
+    await a.evaluate("testLetLockGo()");
+    await waitForGame(a, "the first page's game");
+    await b.waitFor("!!document.getElementById('elsewhere') && !document.getElementById('elsewhere').hidden",
+                    "the second page to say the game is open elsewhere", 10);
+    const said = await elsewhere(b);
+    check(/open in another tab/.test(said), `the second page says: ${said}`);
+    check(!(await b.evaluate("!!Module.savedWorldTaken")), "the second page took a world while the first plays");
+    save("together_open_elsewhere.png", await b.screenshot());
+  },
 
   // Persistent storage is asked for once play has begun (the first world
   // written), never on the title and never twice; what the engine grants is

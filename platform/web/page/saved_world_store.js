@@ -143,6 +143,9 @@ function quilletReadSavedWorld(Module) {
 
   var read = function () {
     saved.writer = true;
+    // A page that asked who plays before this one knew it held the lock got
+    // no answer, and would wait with nothing shown: it hears it now.
+    if (channel) channel.postMessage({ type: "playing" });
     quilletTellPage(Module, "here");
     if (saved.giveUpWhenWriter) setTimeout(saved.giveUp, 2000);
     quilletReadStore(Module);
