@@ -19,16 +19,13 @@ int read_pad_bindings(PadBindings* bindings, const char* text, size_t size, cons
                 actions.keys[action][count++] = static_cast<uint32_t>(b + 1);
     }
     int bad = read_action_bindings(&actions, text, size, file, button_from_name, report, &BUTTON_WORDS);
+    // An action given buttons is driven by those alone.
     for (int action = 0; action < KeyAction_Count; ++action) {
         if (!actions.chosen[action]) continue;
         uint32_t button_bit = 1u << key_action_button(action);
         for (uint32_t& targets : bindings->targets) targets &= ~button_bit;
-    }
-    for (int action = 0; action < KeyAction_Count; ++action) {
-        if (!actions.chosen[action]) continue;
         for (uint32_t button : actions.keys[action])
-            if (button != 0 && button <= PadButton_Count)
-                bindings->targets[button - 1] |= 1u << key_action_button(action);
+            if (button != 0 && button <= PadButton_Count) bindings->targets[button - 1] |= button_bit;
     }
     return bad;
 }

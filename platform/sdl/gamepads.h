@@ -6,8 +6,9 @@
 // axis events into that slot's sources. All pads drive the one player. A pad
 // that goes away lets go of all it held, so nothing stays stuck down. Which
 // pad button drives which game button is input_sources.h's business (and
-// the player's pads.conf's, pad_bindings.h), not this file's. As with keys, SDL passes on a pad's presses
-// only while the game's window has the focus (its default; releases always come through).
+// the player's pads.conf's, pad_bindings.h), not this file's. As with keys,
+// SDL passes on a pad's presses only while the game's window has the focus
+// (its default; releases always come through).
 //
 // Without the subsystem the game plays on with the keyboard: start-up prints
 // one line that says so and every later call does nothing.

@@ -44,7 +44,7 @@
 // With player_choices (the game's own programs) the loop takes the player's
 // keys.conf, pads.conf and sound.conf, the sound keys, and pauses while the
 // window is away (player_choices.h); without (the stand-in games of tests)
-// it plays on the default keys and buttons at full volume whatever the window's focus, as several
-// test windows on one display without a window manager take the focus from
-// each other.
+// it plays on the default keys and buttons at full volume whatever the
+// window's focus, as several test windows on one display without a window
+// manager take the focus from each other.
 int run_platform(const GameEntry& game, bool player_choices = false);

@@ -1,6 +1,7 @@
 // What the desktop does around the game for the player: the keys and pad
-// buttons the player chose, the sound keys (M mutes, minus and equals step the volume; the game
-// never sees them), and the pause while the window is away (away_pause.h).
+// buttons the player chose, the sound keys (M mutes, minus and equals step
+// the volume; the game never sees them), and the pause while the window is
+// away (away_pause.h).
 //
 // The main loop hands every event here first. Paused, it runs no game frame
 // and waits on SDL's queue, so a minimised game uses next to no CPU; the
